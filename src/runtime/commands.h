@@ -1,0 +1,26 @@
+// Running commands through the command interpreter named by COMSPEC, and
+// probing and deleting files by DOS pattern.
+#pragma once
+
+#include <string>
+
+namespace filescreens {
+
+// Runs "/C " + command through the interpreter of COMSPEC and waits for it.
+// Missing COMSPEC is run error 5; an interpreter that cannot start raises its
+// mapped number. What the command itself does is never examined.
+void run_command(const std::string& command);
+
+// The bare name of the first entry matching the pattern ("" when none, or
+// when the directory cannot be searched). attributes 0: normal files only.
+std::string first_match(const std::string& pattern, int attributes);
+
+// Deletes every normal file matching the pattern: 5 for an empty pattern,
+// 53 when nothing matches, 76 for a missing directory, 75 for a read-only file.
+void delete_matching(const std::string& pattern);
+
+// A configuration value as it must stand in a command so that it is read as
+// one literal name. Run error 64 when no quoting can make it literal.
+std::string literal_name(const std::string& value);
+
+}  // namespace filescreens

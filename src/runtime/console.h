@@ -1,0 +1,35 @@
+// The console: standard error. On a terminal it is cleared and drawn light
+// grey on black; elsewhere (cron, pipes, logs) it is an 80-column screen whose
+// rows are written out, each followed by "\n", as the cursor leaves them.
+// Control codes and stray high bytes are drawn as their CP437 glyphs.
+#pragma once
+
+#include <string>
+
+#include "runtime/run_error.h"
+
+namespace filescreens {
+
+// Where the console's cursor stands, and how it is drawn.
+struct ConsoleState {
+  bool terminal = false;
+  int width = 80;
+  int column = 1;
+};
+
+// The bytes that show text at the cursor, moving the cursor (pure).
+std::string render_console_text(ConsoleState& state, const std::string& text);
+// The bytes that move the cursor to column 1 of the next row (pure).
+std::string render_console_newline(ConsoleState& state);
+
+void start_console();
+void clear_screen();
+// Shows the text; a pending break request instead ends the run (RunBreak).
+void console_print(const std::string& text);
+void console_newline();
+// Shows "Error N at pgm-ctr: L" on a row of its own.
+void report_run_error(const RunError& error);
+// Ends a row that holds text and restores the terminal's colours.
+void end_console();
+
+}  // namespace filescreens

@@ -1,0 +1,92 @@
+// The one seam between the system and the operating system. This header
+// includes no OS header; os_posix.cpp implements it (os_windows.cpp will).
+// Names are the system's own ("\" separates directories); each function turns
+// them into host paths itself. A failing call raises the run error that its
+// OS failure maps to, unless its comment says otherwise.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace filescreens::os {
+
+using Handle = std::intptr_t;
+
+enum class Access {
+  kRead,       // an existing file, for reading
+  kWrite,      // an existing or a new file, for writing; not emptied
+  kCreateNew,  // a file that must not exist yet, for writing
+};
+
+// The host path for a name of the system ("\" becomes the host's separator).
+std::string host_path(const std::string& name);
+
+// A read-only file (no owner-write bit) opened for writing fails with 75,
+// a directory with 75, a name the host rejects as too long with 64.
+Handle open_file(const std::string& name, Access access);
+bool is_device(Handle handle);
+// Up to size bytes; 0 at the end of the data.
+std::size_t read_file(Handle handle, char* buffer, std::size_t size);
+// All of the bytes, or run error 61 (disk full) / the mapped number.
+void write_file(Handle handle, const char* data, std::size_t size);
+void truncate_file(Handle handle);
+std::int64_t file_size(Handle handle);
+// Makes what was written durable before a rename publishes the file.
+void sync_file(Handle handle);
+// Never fails: a failing close is ignored.
+void close_handle(Handle handle) noexcept;
+
+struct DirEntry {
+  std::string name;  // as the directory stores it
+  bool directory = false;
+  bool hidden = false;     // a name beginning with "."
+  bool system = false;     // anything that is neither a regular file nor a directory
+  bool read_only = false;  // no owner-write permission bit
+};
+
+enum class OnFailure { kRaise, kEmpty };
+
+// The entries of a directory ("" is the current one), "." and ".." left out.
+// A directory that cannot be read raises (missing: 76) or gives no entries.
+std::vector<DirEntry> list_directory(const std::string& dir, OnFailure on_failure);
+void delete_file(const std::string& name);
+// Replaces to with from in one step.
+void rename_file(const std::string& from, const std::string& to);
+std::int64_t process_id();
+
+// The environment entries as the process received them ("NAME=value").
+std::vector<std::string> environment();
+// Starts the program with these arguments (the first is the program path
+// itself), waits for it to end and ignores its exit status. The keyboard's
+// interrupt keys go to the program meanwhile. Raises only when it cannot start.
+void run_program(const std::string& path, const std::vector<std::string>& args);
+
+struct ClockReading {
+  std::int64_t seconds;  // since the epoch
+  int hundredths;
+};
+struct LocalTime {
+  int year, month, day, hour, minute, second;
+};
+ClockReading read_clock();
+LocalTime local_time(std::int64_t seconds);
+
+// The console: standard error.
+bool console_is_terminal();
+// The terminal's width in columns, 0 when unknown.
+int console_columns();
+// Never fails: a console that cannot be written is ignored.
+void console_write(const std::string& bytes) noexcept;
+
+// Break handling: the interrupt key only sets the one-byte break request.
+void install_break_handler();
+bool break_requested();
+void clear_break_request();
+// Throws away keys typed ahead on a terminal.
+void discard_typed_keys();
+// Ends the process as an interrupt ends it, so a calling script stops too.
+[[noreturn]] void end_by_interrupt();
+
+}  // namespace filescreens::os

@@ -1,0 +1,341 @@
+// The operating-system seam for POSIX hosts. OS failures become DOS-style
+// error codes in one place (dos_code_for_errno) and then run errors.
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+
+#include "runtime/os.h"
+#include "runtime/run_error.h"
+
+extern char** environ;
+
+namespace filescreens::os {
+namespace {
+
+// DOS-style error codes used below (see the DOS failure table).
+constexpr int kFileNotFound = 2;
+constexpr int kPathNotFound = 3;
+constexpr int kNoFreeHandle = 4;
+constexpr int kAccessDenied = 5;
+constexpr int kInvalidEnvironment = 10;
+constexpr int kInvalidFormat = 11;
+constexpr int kInsufficientMemory = 8;
+constexpr int kInvalidDrive = 15;
+constexpr int kNotSameDevice = 17;
+constexpr int kWriteProtected = 19;
+constexpr int kGeneralFailure = 31;
+constexpr int kSharingViolation = 32;
+constexpr int kLockViolation = 33;
+
+constexpr int kBadFileName = 64;  // run error numbers raised directly
+constexpr int kDiskFull = 61;
+
+volatile std::sig_atomic_t g_break_request = 0;
+
+bool directory_exists(const std::string& host) {
+  struct stat st;
+  return ::stat(host.empty() ? "." : host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string parent_of(const std::string& host) {
+  const auto slash = host.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : host.substr(0, slash);
+}
+
+// ENOENT names a missing file only when the directory that should hold it exists.
+int dos_code_for_errno(int error, const std::string& host) {
+  switch (error) {
+    case ENOENT:
+      return directory_exists(parent_of(host)) ? kFileNotFound : kPathNotFound;
+    case ENOTDIR:
+    case ELOOP:
+      return kPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return kNoFreeHandle;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+      return kAccessDenied;
+    case ENOMEM:
+      return kInsufficientMemory;
+    case E2BIG:
+      return kInvalidEnvironment;
+    case ENOEXEC:
+      return kInvalidFormat;
+    case ENXIO:
+    case ENODEV:
+      return kInvalidDrive;
+    case EXDEV:
+      return kNotSameDevice;
+    case EROFS:
+      return kWriteProtected;
+    case EBUSY:
+    case ETXTBSY:
+      return kSharingViolation;
+    case EAGAIN:
+      return kLockViolation;
+    default:
+      return kGeneralFailure;
+  }
+}
+
+[[noreturn]] void raise_os_error(int error, const std::string& host) {
+  if (error == ENAMETOOLONG) raise_run_error(kBadFileName);
+  if (error == ENOSPC || error == EDQUOT) raise_run_error(kDiskFull);
+  raise_dos_error(dos_code_for_errno(error, host));
+}
+
+// A missing directory itself is "path not found", whatever holds it.
+[[noreturn]] void raise_directory_error(int error, const std::string& host) {
+  if (error == ENOENT) raise_dos_error(kPathNotFound);
+  raise_os_error(error, host);
+}
+
+bool is_read_only(const struct stat& st) { return (st.st_mode & S_IWUSR) == 0; }
+
+// DOS refuses to write or delete a read-only file whoever asks, root included.
+void refuse_read_only(const std::string& host) {
+  struct stat st;
+  if (::stat(host.c_str(), &st) != 0) return;
+  if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && is_read_only(st))) {
+    raise_dos_error(kAccessDenied);
+  }
+}
+
+void on_interrupt(int) { g_break_request = 1; }
+
+void set_interrupt_action(void (*action)(int)) {
+  struct sigaction sa {};
+  sa.sa_handler = action;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  ::sigaction(SIGINT, &sa, nullptr);
+}
+
+}  // namespace
+
+std::string host_path(const std::string& name) {
+  std::string host = name;
+  std::replace(host.begin(), host.end(), '\\', '/');
+  return host;
+}
+
+Handle open_file(const std::string& name, Access access) {
+  const std::string host = host_path(name);
+  int flags = O_CLOEXEC | O_NOCTTY;
+  if (access == Access::kRead) {
+    flags |= O_RDONLY;
+  } else {
+    flags |= O_WRONLY | O_CREAT | (access == Access::kCreateNew ? O_EXCL : 0);
+    refuse_read_only(host);
+  }
+  int fd;
+  do {
+    fd = ::open(host.c_str(), flags, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) raise_os_error(errno, host);
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    raise_dos_error(kAccessDenied);
+  }
+  return fd;
+}
+
+bool is_device(Handle handle) {
+  struct stat st;
+  return ::fstat(static_cast<int>(handle), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+std::size_t read_file(Handle handle, char* buffer, std::size_t size) {
+  for (;;) {
+    const ssize_t got = ::read(static_cast<int>(handle), buffer, size);
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) raise_os_error(errno, "");
+  }
+}
+
+void write_file(Handle handle, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t put = ::write(static_cast<int>(handle), data, size);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) raise_os_error(errno, "");
+    if (put == 0) raise_run_error(kDiskFull);
+    data += put;
+    size -= static_cast<std::size_t>(put);
+  }
+}
+
+void truncate_file(Handle handle) {
+  const int fd = static_cast<int>(handle);
+  if (is_device(handle)) return;
+  if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) < 0) raise_os_error(errno, "");
+}
+
+std::int64_t file_size(Handle handle) {
+  struct stat st;
+  if (::fstat(static_cast<int>(handle), &st) != 0) raise_os_error(errno, "");
+  return S_ISREG(st.st_mode) ? static_cast<std::int64_t>(st.st_size) : 0;
+}
+
+void sync_file(Handle handle) {
+  if (is_device(handle)) return;
+  if (::fsync(static_cast<int>(handle)) != 0 && errno != EINVAL) raise_os_error(errno, "");
+}
+
+void close_handle(Handle handle) noexcept { ::close(static_cast<int>(handle)); }
+
+std::vector<DirEntry> list_directory(const std::string& dir, OnFailure on_failure) {
+  const std::string host = dir.empty() ? "." : host_path(dir);
+  DIR* stream = ::opendir(host.c_str());
+  if (stream == nullptr) {
+    if (on_failure == OnFailure::kEmpty) return {};
+    raise_directory_error(errno, host);
+  }
+  std::vector<DirEntry> entries;
+  while (const dirent* found = ::readdir(stream)) {
+    const std::string name = found->d_name;
+    if (name == "." || name == "..") continue;
+    DirEntry entry;
+    entry.name = name;
+    entry.hidden = name[0] == '.';
+    struct stat st;
+    if (::fstatat(::dirfd(stream), found->d_name, &st, 0) != 0) {
+      entry.system = true;
+    } else {
+      entry.directory = S_ISDIR(st.st_mode);
+      entry.system = !S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode);
+      entry.read_only = is_read_only(st);
+    }
+    entries.push_back(std::move(entry));
+  }
+  ::closedir(stream);
+  return entries;
+}
+
+void delete_file(const std::string& name) {
+  const std::string host = host_path(name);
+  refuse_read_only(host);
+  if (::unlink(host.c_str()) != 0) raise_os_error(errno, host);
+}
+
+void rename_file(const std::string& from, const std::string& to) {
+  const std::string host_to = host_path(to);
+  if (::rename(host_path(from).c_str(), host_to.c_str()) != 0) raise_os_error(errno, host_to);
+}
+
+std::int64_t process_id() { return static_cast<std::int64_t>(::getpid()); }
+
+std::vector<std::string> environment() {
+  std::vector<std::string> entries;
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    entries.emplace_back(*entry);
+  }
+  return entries;
+}
+
+void run_program(const std::string& path, const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+
+  // The child starts with the default actions of the signals this process
+  // ignores or catches, so the terminal's keys reach it as usual.
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGINT);
+  sigaddset(&defaults, SIGQUIT);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+
+  struct sigaction ignore {}, old_int {}, old_quit {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGINT, &ignore, &old_int);
+  ::sigaction(SIGQUIT, &ignore, &old_quit);
+
+  pid_t child = 0;
+  const int failed = ::posix_spawn(&child, path.c_str(), nullptr, &attr, argv.data(), environ);
+  posix_spawnattr_destroy(&attr);
+  if (failed == 0) {
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  ::sigaction(SIGINT, &old_int, nullptr);
+  ::sigaction(SIGQUIT, &old_quit, nullptr);
+  if (failed != 0) raise_os_error(failed, path);
+}
+
+ClockReading read_clock() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return {static_cast<std::int64_t>(now.tv_sec), static_cast<int>(now.tv_nsec / 10000000)};
+}
+
+LocalTime local_time(std::int64_t seconds) {
+  const time_t t = static_cast<time_t>(seconds);
+  struct tm fields {};
+  ::localtime_r(&t, &fields);
+  return {fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday,
+          fields.tm_hour,        fields.tm_min,     fields.tm_sec};
+}
+
+bool console_is_terminal() { return ::isatty(STDERR_FILENO) == 1; }
+
+int console_columns() {
+  winsize size{};
+  if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0) return 0;
+  return size.ws_col;
+}
+
+void console_write(const std::string& bytes) noexcept {
+  const char* data = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t put = ::write(STDERR_FILENO, data, left);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return;
+    data += put;
+    left -= static_cast<std::size_t>(put);
+  }
+}
+
+void install_break_handler() {
+  std::signal(SIGPIPE, SIG_IGN);
+  set_interrupt_action(on_interrupt);
+}
+
+bool break_requested() { return g_break_request != 0; }
+
+void clear_break_request() { g_break_request = 0; }
+
+void discard_typed_keys() {
+  if (::isatty(STDIN_FILENO) == 1) ::tcflush(STDIN_FILENO, TCIFLUSH);
+}
+
+void end_by_interrupt() {
+  set_interrupt_action(SIG_DFL);
+  ::raise(SIGINT);
+  std::_Exit(128 + SIGINT);
+}
+
+}  // namespace filescreens::os

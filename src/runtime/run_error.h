@@ -1,0 +1,32 @@
+// The one error path of the system: a failing operation raises a RunError
+// carrying the error number and the location of the step that was running.
+// Only main catches it; it then shows the report and ends the run.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/locations.h"
+
+namespace filescreens {
+
+struct RunError {
+  std::int16_t number;
+  std::int32_t location;
+};
+
+// A break request met by the console: the run ends at once without a report.
+struct RunBreak {};
+
+// Marks the step that runs now; a run error raised from here on carries it.
+void at(Location location);
+Location current_location();
+
+[[noreturn]] void raise_run_error(int number);
+
+// Raises the run error that a DOS-style error code maps to.
+[[noreturn]] void raise_dos_error(int dos_code);
+
+// The error number for a DOS-style error code (the DOS failure table).
+int error_number_for_dos_code(int dos_code);
+
+}  // namespace filescreens
