@@ -1,0 +1,52 @@
+// Helpers shared by the tests: temporary directories, whole-file reads and
+// writes, and running a program of the build as a child process.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace filescreens::test {
+
+// A fresh directory under the system's temporary directory, removed with
+// everything in it when the value goes out of scope.
+struct TempDir {
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  std::string path;
+  std::string operator/(const std::string& name) const { return path + "/" + name; }
+};
+
+void write_bytes(const std::string& path, const std::string& bytes);
+std::string read_bytes(const std::string& path);
+bool file_exists(const std::string& path);
+// Sorted names of the entries of a directory.
+std::vector<std::string> list_names(const std::string& dir);
+
+// Runs a program as a child in its own session (no controlling terminal),
+// in options.cwd, and collects its output and exit status.
+struct ChildResult {
+  int exit_code = -1;  // the exit status, or -1 when killed by a signal
+  int signal = 0;      // the signal that ended it, or 0
+  std::string out;     // standard output
+  std::string err;     // standard error
+};
+
+struct ChildOptions {
+  std::string cwd;                                        // "" keeps the current one
+  std::map<std::string, std::optional<std::string>> env;  // nullopt removes a variable
+  std::string input;                                      // standard input ("" = empty)
+};
+
+ChildResult run_child(const std::vector<std::string>& argv, const ChildOptions& options = {});
+
+// Paths of the programs under test.
+inline const std::string kFilescreens = FILESCREENS_BIN;
+inline const std::string kInterpreter = FILESCREENS_CMD_BIN;
+inline const std::string kViewer = FILESCREENS_VIEW_BIN;
+inline const std::string kSourceDir = FILESCREENS_SOURCE_DIR;
+
+}  // namespace filescreens::test
