@@ -106,7 +106,9 @@ int dos_code_for_errno(int error, const std::string& host) {
   raise_os_error(error, host);
 }
 
-bool is_read_only(const struct stat& st) { return (st.st_mode & S_IWUSR) == 0; }
+bool is_read_only(const struct stat& st) {
+  return (st.st_mode & S_IWUSR) == 0;
+}
 
 // DOS refuses to write or delete a read-only file whoever asks, root included.
 void refuse_read_only(const std::string& host) {
@@ -117,7 +119,9 @@ void refuse_read_only(const std::string& host) {
   }
 }
 
-void on_interrupt(int) { g_break_request = 1; }
+void on_interrupt(int) {
+  g_break_request = 1;
+}
 
 void set_interrupt_action(void (*action)(int)) {
   struct sigaction sa {};
@@ -198,7 +202,9 @@ void sync_file(Handle handle) {
   if (::fsync(static_cast<int>(handle)) != 0 && errno != EINVAL) raise_os_error(errno, "");
 }
 
-void close_handle(Handle handle) noexcept { ::close(static_cast<int>(handle)); }
+void close_handle(Handle handle) noexcept {
+  ::close(static_cast<int>(handle));
+}
 
 std::vector<DirEntry> list_directory(const std::string& dir, OnFailure on_failure) {
   const std::string host = dir.empty() ? "." : host_path(dir);
@@ -239,7 +245,9 @@ void rename_file(const std::string& from, const std::string& to) {
   if (::rename(host_path(from).c_str(), host_to.c_str()) != 0) raise_os_error(errno, host_to);
 }
 
-std::int64_t process_id() { return static_cast<std::int64_t>(::getpid()); }
+std::int64_t process_id() {
+  return static_cast<std::int64_t>(::getpid());
+}
 
 std::vector<std::string> environment() {
   std::vector<std::string> entries;
@@ -266,7 +274,8 @@ void run_program(const std::string& path, const std::vector<std::string>& args) 
   posix_spawnattr_setsigdefault(&attr, &defaults);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
 
-  struct sigaction ignore {}, old_int {}, old_quit {};
+  struct sigaction ignore {
+  }, old_int{}, old_quit{};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   ::sigaction(SIGINT, &ignore, &old_int);
@@ -299,7 +308,9 @@ LocalTime local_time(std::int64_t seconds) {
           fields.tm_hour,        fields.tm_min,     fields.tm_sec};
 }
 
-bool console_is_terminal() { return ::isatty(STDERR_FILENO) == 1; }
+bool console_is_terminal() {
+  return ::isatty(STDERR_FILENO) == 1;
+}
 
 int console_columns() {
   winsize size{};
@@ -324,9 +335,13 @@ void install_break_handler() {
   set_interrupt_action(on_interrupt);
 }
 
-bool break_requested() { return g_break_request != 0; }
+bool break_requested() {
+  return g_break_request != 0;
+}
 
-void clear_break_request() { g_break_request = 0; }
+void clear_break_request() {
+  g_break_request = 0;
+}
 
 void discard_typed_keys() {
   if (::isatty(STDIN_FILENO) == 1) ::tcflush(STDIN_FILENO, TCIFLUSH);

@@ -1,0 +1,35 @@
+#include "runtime/run_frame.h"
+
+#include "runtime/console.h"
+#include "runtime/os.h"
+#include "runtime/run_error.h"
+#include "runtime/text_file.h"
+
+namespace filescreens {
+namespace {
+
+void end_run() {
+  close_all_files();
+  end_console();
+}
+
+}  // namespace
+
+int run_in_frame(const std::function<void()>& run) {
+  os::install_break_handler();
+  start_console();
+  try {
+    run();
+  } catch (const RunError& error) {
+    report_run_error(error);
+    end_run();
+    return error.number;
+  } catch (const RunBreak&) {
+    end_run();
+    os::end_by_interrupt();
+  }
+  end_run();
+  return 0;
+}
+
+}  // namespace filescreens

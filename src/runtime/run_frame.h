@@ -1,0 +1,15 @@
+// The frame of every run: the start (break handling, console), the run
+// itself, and its one end: normal (status 0), a run error (its report, status
+// = the error number) or a break (the process ends as by an interrupt). All
+// files still open are closed on every path.
+#pragma once
+
+#include <functional>
+
+namespace filescreens {
+
+// Runs the run in the frame and returns the process exit status; a break
+// does not return.
+int run_in_frame(const std::function<void()>& run);
+
+}  // namespace filescreens

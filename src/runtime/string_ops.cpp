@@ -1,0 +1,81 @@
+#include "runtime/string_ops.h"
+
+#include "runtime/run_error.h"
+
+namespace filescreens {
+namespace {
+
+constexpr int kInvalidArgument = 5;
+constexpr int kTextTooLong = 15;
+
+// The seven code-page-437 letters that upper-case, besides a to z.
+constexpr struct {
+  unsigned char lower, upper;
+} kCp437Upper[] = {
+    {0x84, 0x8E}, {0x94, 0x99}, {0x81, 0x9A}, {0x82, 0x90},
+    {0xA4, 0xA5}, {0x86, 0x8F}, {0x87, 0x80},
+};
+
+}  // namespace
+
+void check_text_length(std::size_t length) {
+  if (length > kMaxTextLength) raise_run_error(kTextTooLong);
+}
+
+std::string concat(const std::string& a, const std::string& b) {
+  check_text_length(a.size() + b.size());
+  return a + b;
+}
+
+bool text_equal(const std::string& a, const std::string& b) {
+  return a == b;
+}
+
+int text_length(const std::string& s) {
+  return static_cast<int>(s.size());
+}
+
+std::string left_part(const std::string& s, int n) {
+  if (n < 0) raise_run_error(kInvalidArgument);
+  return s.substr(0, static_cast<std::size_t>(n));
+}
+
+char upper_case_byte(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  if (byte >= 'a' && byte <= 'z') return static_cast<char>(byte - 'a' + 'A');
+  for (const auto& letter : kCp437Upper) {
+    if (letter.lower == byte) return static_cast<char>(letter.upper);
+  }
+  return c;
+}
+
+std::string upper_case(const std::string& s) {
+  std::string result = s;
+  for (char& c : result) c = upper_case_byte(c);
+  return result;
+}
+
+std::string strip_left(const std::string& s, const std::string& set) {
+  if (set.empty()) return s;
+  const auto first = s.find_first_not_of(set);
+  return first == std::string::npos ? std::string() : s.substr(first);
+}
+
+std::string strip_right(const std::string& s, const std::string& set) {
+  if (set.empty()) return s;
+  const auto last = s.find_last_not_of(set);
+  return last == std::string::npos ? std::string() : s.substr(0, last + 1);
+}
+
+std::string clean_line(const std::string& s) {
+  const std::string lf = char_text(10);
+  const std::string cr = char_text(13);
+  return strip_right(strip_left(strip_right(strip_left(s, lf), lf), cr), cr);
+}
+
+std::string char_text(int code) {
+  if (code < 0 || code > 255) raise_run_error(kInvalidArgument);
+  return std::string(1, static_cast<char>(code));
+}
+
+}  // namespace filescreens

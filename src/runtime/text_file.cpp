@@ -1,0 +1,186 @@
+#include "runtime/text_file.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "runtime/os.h"
+#include "runtime/run_error.h"
+#include "runtime/string_ops.h"
+
+namespace filescreens {
+namespace {
+
+constexpr int kNotOpen = 52;
+constexpr int kWrongMode = 54;
+constexpr int kAlreadyOpen = 55;
+constexpr int kReadPastEnd = 62;
+constexpr int kBadFileName = 64;
+
+constexpr char kCr = 0x0D;
+constexpr char kLf = 0x0A;
+constexpr char kCtrlZ = 0x1A;
+constexpr int kNoByte = -1;
+
+constexpr std::size_t kReadBufferSize = 128;
+
+enum class Mode { kRead, kWrite };
+
+struct OpenFile {
+  FileNumber number = 0;
+  std::string name;
+  os::Handle handle = 0;
+  Mode mode = Mode::kRead;
+  bool device = false;
+  char line_end = kCr;
+  // Reading: the buffer, its count of valid bytes and the next unread one.
+  char buffer[kReadBufferSize] = {};
+  std::size_t count = 0;
+  std::size_t next = 0;
+};
+
+// The open-file list, searched by file number.
+std::vector<OpenFile> g_files;
+
+OpenFile* find_file(FileNumber number) {
+  for (OpenFile& file : g_files) {
+    if (file.number == number) return &file;
+  }
+  return nullptr;
+}
+
+OpenFile& open_file_in(FileNumber number, Mode mode) {
+  OpenFile* file = find_file(number);
+  if (file == nullptr) raise_run_error(kNotOpen);
+  if (file->mode != mode) raise_run_error(kWrongMode);
+  return *file;
+}
+
+void check_name(const std::string& name) {
+  if (name.empty() || name.find_first_of(std::string("*?\0", 3)) != std::string::npos) {
+    raise_run_error(kBadFileName);
+  }
+}
+
+// A device is read one byte at a time, so nothing is taken from it too early.
+void fill_buffer(OpenFile& file) {
+  const std::size_t size = file.device ? 1 : kReadBufferSize;
+  file.count = os::read_file(file.handle, file.buffer, size);
+  file.next = 0;
+}
+
+int peek_byte(OpenFile& file) {
+  if (file.next == file.count) fill_buffer(file);
+  if (file.count == 0) return kNoByte;
+  return static_cast<unsigned char>(file.buffer[file.next]);
+}
+
+void open_as(FileNumber number, const std::string& name, Mode mode) {
+  check_name(name);
+  if (find_file(number) != nullptr) raise_run_error(kAlreadyOpen);
+  OpenFile file;
+  file.number = number;
+  file.name = name;
+  file.mode = mode;
+  file.handle = os::open_file(name, mode == Mode::kRead ? os::Access::kRead : os::Access::kWrite);
+  file.device = os::is_device(file.handle);
+  if (mode == Mode::kWrite) {
+    os::truncate_file(file.handle);
+  } else if (!file.device) {
+    fill_buffer(file);
+  }
+  g_files.push_back(std::move(file));
+}
+
+}  // namespace
+
+FileNumber next_free_file() {
+  FileNumber number = 1;
+  while (find_file(number) != nullptr) ++number;
+  return number;
+}
+
+void open_for_reading(FileNumber number, const std::string& name) {
+  open_as(number, name, Mode::kRead);
+}
+
+void open_for_writing(FileNumber number, const std::string& name) {
+  open_as(number, name, Mode::kWrite);
+}
+
+std::string read_line(FileNumber number) {
+  OpenFile& file = open_file_in(number, Mode::kRead);
+  std::string line;
+  for (;;) {
+    const int byte = peek_byte(file);
+    if (byte == kNoByte || byte == kCtrlZ) {
+      if (line.empty()) raise_run_error(kReadPastEnd);
+      return line;
+    }
+    ++file.next;
+    if (byte == file.line_end) {
+      if (file.line_end == kCr && peek_byte(file) == kLf) ++file.next;
+      return line;
+    }
+    line += static_cast<char>(byte);
+    check_text_length(line.size());
+  }
+}
+
+void write_text(FileNumber number, const std::string& text) {
+  OpenFile& file = open_file_in(number, Mode::kWrite);
+  if (!text.empty()) os::write_file(file.handle, text.data(), text.size());
+}
+
+void end_line(FileNumber number) {
+  OpenFile& file = open_file_in(number, Mode::kWrite);
+  static constexpr char kLineEnd[] = {kCr, kLf};
+  os::write_file(file.handle, kLineEnd, sizeof kLineEnd);
+}
+
+bool at_end_of_file(FileNumber number) {
+  OpenFile& file = open_file_in(number, Mode::kRead);
+  const int byte = peek_byte(file);
+  return byte == kNoByte || byte == kCtrlZ;
+}
+
+std::int32_t file_length(FileNumber number) {
+  OpenFile* file = find_file(number);
+  if (file == nullptr) raise_run_error(kNotOpen);
+  return static_cast<std::int32_t>(os::file_size(file->handle));
+}
+
+void close_file(FileNumber number) {
+  const auto found = std::find_if(g_files.begin(), g_files.end(),
+                                  [number](const OpenFile& file) { return file.number == number; });
+  if (found == g_files.end()) return;
+  os::close_handle(found->handle);
+  g_files.erase(found);
+}
+
+void close_all_files() {
+  while (!g_files.empty()) close_file(g_files.front().number);
+}
+
+bool data_holds_cr(FileNumber number) {
+  const OpenFile& file = open_file_in(number, Mode::kRead);
+  if (file.device) return true;
+  // A second handle of its own, so the file's read position stays untouched.
+  const os::Handle scan = os::open_file(file.name, os::Access::kRead);
+  char block[4096];
+  bool found = false;
+  for (;;) {
+    const std::size_t got = os::read_file(scan, block, sizeof block);
+    const char* end =
+        std::find_if(block, block + got, [](char c) { return c == kCr || c == kCtrlZ; });
+    if (end != block + got) found = *end == kCr;
+    if (end != block + got || got == 0) break;
+  }
+  os::close_handle(scan);
+  return found;
+}
+
+void use_lf_line_ends(FileNumber number) {
+  open_file_in(number, Mode::kRead).line_end = kLf;
+}
+
+}  // namespace filescreens
