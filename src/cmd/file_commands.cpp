@@ -1,0 +1,133 @@
+#include "cmd/file_commands.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace filescreens::cmd {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool admitted(const os::DirEntry& entry, Admit admit) {
+  if (entry.hidden || entry.system) return false;
+  return !entry.directory || admit == Admit::kFilesAndDirectories;
+}
+
+// The words of a command that are not switches; a switch other than the
+// accepted ones fails.
+std::vector<std::string> names_of(const std::vector<Word>& args,
+                                  const std::vector<std::string>& accepted) {
+  std::vector<std::string> names;
+  for (const Word& word : args) {
+    if (!word.is_switch) {
+      names.push_back(word.text);
+      continue;
+    }
+    for (const std::string& letter : switch_letters(word)) {
+      bool known = false;
+      for (const std::string& ok : accepted) known = known || letter == ok;
+      if (!known) fail("Invalid switch - /" + letter);
+    }
+  }
+  return names;
+}
+
+bool is_read_only(const std::string& host) {
+  struct stat st;
+  return ::stat(host.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0;
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+  std::error_code ignored;
+  return fs::equivalent(a, b, ignored);
+}
+
+// Replaces the destination's bytes with the source's; the destination keeps
+// its own permissions, a new one gets the usual ones.
+bool copy_bytes(const std::string& from, const std::string& to) {
+  std::ifstream in(from, std::ios::binary);
+  if (!in) return false;
+  std::ofstream out(to, std::ios::binary | std::ios::trunc);
+  if (!out) return false;
+  if (in.peek() != std::ifstream::traits_type::eof()) out << in.rdbuf();
+  out.close();
+  return static_cast<bool>(out);
+}
+
+std::string copied_line(int count) {
+  char line[64];
+  std::snprintf(line, sizeof line, "%9d file(s) copied.\r\n", count);
+  return line;
+}
+
+}  // namespace
+
+std::string host_name_of(const std::string& name) {
+  return os::host_path(name);
+}
+
+std::vector<os::DirEntry> listable_entries(const Target& target, Admit admit) {
+  std::vector<os::DirEntry> found;
+  for (os::DirEntry& entry : os::list_directory(target.dir, os::OnFailure::kEmpty)) {
+    if (admitted(entry, admit) && name_matches(target.name, entry.name)) {
+      found.push_back(std::move(entry));
+    }
+  }
+  return found;
+}
+
+int run_if(const std::vector<Word>& args, std::string& out, RunLine run) {
+  if (args.size() < 3 || args[0].is_switch || ascii_upper(args[0].text) != "EXIST") {
+    fail("The syntax of the command is incorrect.");
+  }
+  if (listable_entries(split_pattern(args[1].text), Admit::kNormalFiles).empty()) return 0;
+  return run(std::vector<Word>(args.begin() + 2, args.end()), out);
+}
+
+int run_del(const std::vector<Word>& args, std::string&) {
+  const std::vector<std::string> patterns = names_of(args, {"Q", "F"});
+  if (patterns.empty()) fail("The syntax of the command is incorrect.");
+  int status = 0;
+  for (const std::string& pattern : patterns) {
+    const Target target = split_pattern(pattern);
+    const std::vector<os::DirEntry> matches = listable_entries(target, Admit::kNormalFiles);
+    if (matches.empty()) {
+      std::fprintf(stderr, "Could Not Find %s\n", pattern.c_str());
+      status = 1;
+    }
+    for (const os::DirEntry& entry : matches) {
+      const std::string host = host_name_of(target.dir + entry.name);
+      std::error_code failed;
+      // The owner-write bit decides, whoever runs the command (root included).
+      if (entry.read_only || !fs::remove(host, failed)) {
+        std::fputs("Access denied\n", stderr);
+        status = 1;
+      }
+    }
+  }
+  return status;
+}
+
+int run_copy(const std::vector<Word>& args, std::string& out) {
+  const std::vector<std::string> names = names_of(args, {"Y", "B"});
+  if (names.size() != 2) fail("The syntax of the command is incorrect.");
+  const Target source = split_pattern(names[0]);
+  const std::vector<os::DirEntry> matches = listable_entries(source, Admit::kNormalFiles);
+  if (matches.empty()) fail("The system cannot find the file specified.");
+  if (matches.size() > 1) fail("Only one file can be copied at a time.");
+  const std::string from = host_name_of(source.dir + matches[0].name);
+  std::string to = host_name_of(names[1]);
+  std::error_code ignored;
+  if (fs::is_directory(to, ignored)) to += "/" + matches[0].name;
+  if (same_file(from, to)) fail("The file cannot be copied onto itself.");
+  if (is_read_only(to)) fail("Access denied");
+  if (!copy_bytes(from, to)) fail("The file could not be copied.");
+  out += copied_line(1);
+  return 0;
+}
+
+}  // namespace filescreens::cmd

@@ -1,0 +1,37 @@
+// The interpreter's file commands (IF EXIST, DEL, COPY) and the matching of
+// directory entries that DIR shares. A normal file is a regular file whose
+// name does not begin with "."; a read-only one lacks the owner-write bit.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cmd/command_line.h"
+#include "runtime/dos_pattern.h"
+#include "runtime/os.h"
+
+namespace filescreens::cmd {
+
+// A directory ("" the current one, else ending in a separator) and a name pattern.
+using Target = PatternParts;
+
+enum class Admit { kNormalFiles, kFilesAndDirectories };
+
+// The host path of an interpreter name ("\" separates directories).
+std::string host_name_of(const std::string& name);
+
+// The entries of target.dir that match target.name and are admitted, in
+// directory order; none when the directory cannot be read.
+std::vector<os::DirEntry> listable_entries(const Target& target, Admit admit);
+
+// The command that runs the rest of a line, as the interpreter dispatches it.
+using RunLine = int (*)(const std::vector<Word>& words, std::string& out);
+
+// IF EXIST name command: runs the command when a normal file matches name.
+int run_if(const std::vector<Word>& args, std::string& out, RunLine run);
+// DEL pattern...: deletes the matching normal files, never asking.
+int run_del(const std::vector<Word>& args, std::string& out);
+// COPY source destination: one file into a directory or onto a name.
+int run_copy(const std::vector<Word>& args, std::string& out);
+
+}  // namespace filescreens::cmd

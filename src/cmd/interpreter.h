@@ -1,0 +1,24 @@
+// The command interpreter for POSIX hosts: a small DOS-style shell that runs
+// the command lines this system sends it (DIR, IF EXIST, DEL, COPY). Output
+// lines end with CR LF as on DOS; messages go to standard error.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cmd/command_line.h"
+
+namespace filescreens::cmd {
+
+// Runs one command line with its redirection; returns the exit status
+// (0, or 1 after a message on standard error).
+int run_line(const std::string& text);
+
+// Runs the command that the words name, its standard output appended to out.
+int run_words(const std::vector<Word>& words, std::string& out);
+
+// The program: "/C command" runs the command; no argument reads commands
+// from standard input until EXIT or its end.
+int interpreter_main(const std::vector<std::string>& args);
+
+}  // namespace filescreens::cmd

@@ -1,0 +1,63 @@
+#include "runtime/dos_pattern.h"
+
+namespace filescreens {
+namespace {
+
+char ascii_upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// One part (name or extension) of a DOS pattern against the same part of a name.
+bool part_matches(const std::string& pattern, const std::string& part) {
+  std::size_t at = 0;
+  for (const char p : pattern) {
+    if (p == '*') return true;
+    if (p == '?') {
+      if (at < part.size()) ++at;
+      continue;
+    }
+    if (at == part.size() || ascii_upper(p) != ascii_upper(part[at])) return false;
+    ++at;
+  }
+  return at == part.size();
+}
+
+struct NameParts {
+  std::string base;
+  std::string extension;
+  bool has_dot;
+};
+
+NameParts split_at_last_dot(const std::string& name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return {name, "", false};
+  return {name.substr(0, dot), name.substr(dot + 1), true};
+}
+
+}  // namespace
+
+PatternParts split_pattern(const std::string& pattern) {
+  std::string full = pattern;
+  if (!full.empty() && full.back() == ':') full += '\\';
+  if (!full.empty() && (full.back() == '\\' || full.back() == '/')) full += "*.*";
+  const std::size_t last = full.find_last_of("\\/");
+  if (last == std::string::npos) return {"", full};
+  return {full.substr(0, last + 1), full.substr(last + 1)};
+}
+
+bool has_wildcards(const std::string& name) {
+  return name.find_first_of("*?") != std::string::npos;
+}
+
+bool name_matches(const std::string& pattern, const std::string& name) {
+  if (!has_wildcards(pattern)) return pattern == name;
+  if (pattern == "*" || pattern == "*.*") return true;
+  const NameParts want = split_at_last_dot(pattern);
+  const NameParts have = split_at_last_dot(name);
+  if (!part_matches(want.base, have.base)) return false;
+  // A pattern without a dot matches names without an extension only.
+  if (!want.has_dot) return have.extension.empty();
+  return part_matches(want.extension, have.extension);
+}
+
+}  // namespace filescreens

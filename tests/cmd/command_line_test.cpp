@@ -1,0 +1,90 @@
+#include "cmd/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include "cmd/dir_command.h"
+
+namespace filescreens::cmd {
+namespace {
+
+// A word as the tests write it: "/" in front marks a switch.
+std::vector<std::string> shown(const std::vector<Word>& words) {
+  std::vector<std::string> texts;
+  for (const Word& word : words) texts.push_back((word.is_switch ? "switch:" : "") + word.text);
+  return texts;
+}
+
+TEST(CommandLine, Splitting) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> words;
+    std::vector<std::string> redirects;  // ">name" or ">>name"
+  };
+  const Case cases[] = {
+      {"DIR files /B /O > temp.dat", {"DIR", "files", "switch:/B", "switch:/O"}, {">temp.dat"}},
+      {"DIR  /B /O > temp.dat", {"DIR", "switch:/B", "switch:/O"}, {">temp.dat"}},
+      {"  DIR\tfiles  ", {"DIR", "files"}, {}},
+      {"DIR x>out.dat", {"DIR", "x"}, {">out.dat"}},
+      {"DIR x >>out.dat", {"DIR", "x"}, {">>out.dat"}},
+      {"DIR a > one > two", {"DIR", "a"}, {">one", ">two"}},
+      // Quotes group and are removed; a word may mix quoted and plain pieces.
+      {"DIR \"/srv/bbs gen\"\\NEWFILES.BBS", {"DIR", "/srv/bbs gen\\NEWFILES.BBS"}, {}},
+      {"DIR \"x > evil & echo hi > pwned\" /B",
+       {"DIR", "x > evil & echo hi > pwned", "switch:/B"},
+       {}},
+      {"DIR ab\"c d\"e", {"DIR", "abc de"}, {}},
+      {"DIR \"\"", {"DIR", ""}, {}},
+      {"DIR \"unclosed | x", {"DIR", "unclosed | x"}, {}},
+      // Only an unquoted "/" at the start of a word makes a switch.
+      {"DIR \"/B\" a/B", {"DIR", "/B", "a/B"}, {}},
+      {"DIR x > \"/tmp/out file\"", {"DIR", "x"}, {">/tmp/out file"}},
+      // No expansion of any kind.
+      {"DIR %PATH% !x! ^a (b) $HOME ~", {"DIR", "%PATH%", "!x!", "^a", "(b)", "$HOME", "~"}, {}},
+      {"", {}, {}},
+  };
+  for (const Case& c : cases) {
+    const CommandLine line = split_command(c.text);
+    std::vector<std::string> redirects;
+    for (const Redirect& r : line.redirects)
+      redirects.push_back((r.append ? ">>" : ">") + r.target);
+    EXPECT_EQ(shown(line.words), c.words) << c.text;
+    EXPECT_EQ(redirects, c.redirects) << c.text;
+  }
+}
+
+TEST(CommandLine, RefusedLines) {
+  const char* refused[] = {
+      "DIR | more", "DIR & echo hi", "DIR < in.txt", "DIR x&&y", "DIR > ", "DIR > > x", "DIR >",
+  };
+  for (const char* text : refused) {
+    EXPECT_THROW(split_command(text), CommandFailure) << text;
+  }
+}
+
+TEST(CommandLine, SwitchLetters) {
+  EXPECT_EQ(switch_letters(Word{"/b/O", true}), (std::vector<std::string>{"B", "O"}));
+  EXPECT_EQ(switch_letters(Word{"/on", true}), (std::vector<std::string>{"ON"}));
+}
+
+TEST(DirCommand, DisplayNames) {
+  struct Case {
+    std::string host;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"README.TXT", "README.TXT"},
+      {"\xC3\x84pfel", "\x8Epfel"},      // UTF-8 A-umlaut is CP437 0x8E
+      {"caf\xC3\xA9", "caf\x82"},        // e-acute
+      {"\xE2\x82\xAC.txt", "?.txt"},     // the euro sign is not in CP437
+      {"\xE2\x96\x91", "\xB0"},          // light shade
+      {"\xFF\xFE.dat", "\xFF\xFE.dat"},  // not UTF-8: byte for byte
+      {"\x84\xC3\x84", "\x84\xC3\x84"},  // not UTF-8 as a whole: unchanged
+      {"a\rb\nc\x1a", "a?b?c?"},         // control bytes never break a line
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(display_name(c.host), c.shown) << testing::PrintToString(c.host);
+  }
+}
+
+}  // namespace
+}  // namespace filescreens::cmd

@@ -1,0 +1,170 @@
+// The interpreter program run as the system runs it: argv {path, "/C", text}.
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "support/test_support.h"
+
+namespace filescreens {
+namespace {
+
+using test::file_exists;
+using test::kInterpreter;
+using test::list_names;
+using test::read_bytes;
+using test::run_child;
+using test::TempDir;
+using test::write_bytes;
+
+test::ChildResult run_cmd(const TempDir& dir, const std::string& text) {
+  return run_child({kInterpreter, "/C", text}, {dir.path, {}, ""});
+}
+
+void make_dir(const std::string& path) {
+  std::filesystem::create_directories(path);
+}
+
+TEST(Interpreter, DirBareOrderedListsDirectoriesFirstThenFilesByUpperCaseName) {
+  TempDir dir;
+  make_dir(dir / "files/zeta");
+  make_dir(dir / "files/Alpha");
+  make_dir(dir / "files/.git");
+  for (const char* name :
+       {"b.txt", "A.txt", "c.TXT", ".hidden", "_under", "\xC3\x84pfel", "\xFF\xFE", "x > evil"}) {
+    write_bytes(dir / "files/" + name, "data");
+  }
+  const auto result = run_cmd(dir, "DIR files /B /O > out.dat");
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(read_bytes(dir / "out.dat"),
+            "Alpha\r\nzeta\r\n"
+            "A.txt\r\nb.txt\r\nc.TXT\r\nx > evil\r\n_under\r\n\x8Epfel\r\n\xFF\xFE\r\n");
+}
+
+TEST(Interpreter, DirPathForms) {
+  TempDir dir;
+  make_dir(dir / "files/sub");
+  write_bytes(dir / "files/One.TXT", "");
+  write_bytes(dir / "files/two.txt", "");
+  write_bytes(dir / "files/three.dat", "");
+  write_bytes(dir / "files/.four.txt", "");
+  struct Case {
+    std::string text;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"DIR files\\*.txt /B /O", "One.TXT\r\ntwo.txt\r\n"},
+      {"DIR files/*.TXT /B /O", "One.TXT\r\ntwo.txt\r\n"},
+      {"DIR files\\ /B /O", "sub\r\nOne.TXT\r\nthree.dat\r\ntwo.txt\r\n"},
+      {"DIR files\\three.dat /B", "three.dat\r\n"},
+      {"DIR \"" + dir.path + "/files\" /b /o", "sub\r\nOne.TXT\r\nthree.dat\r\ntwo.txt\r\n"},
+      {"dir files\\s* /b/o", "sub\r\n"},
+  };
+  for (const Case& c : cases) {
+    const auto result = run_cmd(dir, c.text);
+    EXPECT_EQ(result.exit_code, 0) << c.text << ": " << result.err;
+    EXPECT_EQ(result.out, c.out) << c.text;
+  }
+}
+
+TEST(Interpreter, DirOfNothingSaysFileNotFound) {
+  TempDir dir;
+  make_dir(dir / "empty");
+  write_bytes(dir / "files.txt", "");
+  for (const char* text : {"DIR missing /B /O > out.dat", "DIR empty /B /O > out.dat",
+                           "DIR FILES.TXT /B > out.dat", "DIR missing\\*.* /B > out.dat"}) {
+    const auto result = run_cmd(dir, text);
+    EXPECT_EQ(result.exit_code, 1) << text;
+    EXPECT_EQ(result.err, "File Not Found\n") << text;
+    EXPECT_EQ(read_bytes(dir / "out.dat"), "") << text;  // created by the redirection
+  }
+}
+
+TEST(Interpreter, DirWithoutPathListsTheCurrentDirectoryWithTheOutputFile) {
+  TempDir dir;
+  write_bytes(dir / "x.txt", "");
+  const auto result = run_cmd(dir, "DIR  /B /O > temp.dat");
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(read_bytes(dir / "temp.dat"), "temp.dat\r\nx.txt\r\n");
+}
+
+TEST(Interpreter, QuotedOperatorsAreNamesAndUnquotedOnesAreRefused) {
+  TempDir dir;
+  make_dir(dir / "x > evil & echo hi > pwned");
+  write_bytes(dir / "x > evil & echo hi > pwned/a.txt", "");
+  auto result = run_cmd(dir, "DIR \"x > evil & echo hi > pwned\" /B /O > temp.dat");
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(read_bytes(dir / "temp.dat"), "a.txt\r\n");
+  EXPECT_EQ(list_names(dir.path),
+            (std::vector<std::string>{"temp.dat", "x > evil & echo hi > pwned"}));
+
+  for (const char* text :
+       {"DIR x > out.dat | echo", "DIR & DIR > out.dat", "DIR < out.dat", "DIR > out.dat &"}) {
+    result = run_cmd(dir, text);
+    EXPECT_EQ(result.exit_code, 1) << text;
+    EXPECT_NE(result.err, "") << text;
+    EXPECT_EQ(result.out, "") << text;
+    EXPECT_FALSE(file_exists(dir / "out.dat")) << text;
+  }
+}
+
+TEST(Interpreter, IfExistDelAndCopy) {
+  TempDir dir;
+  make_dir(dir / "gen");
+  write_bytes(dir / "gen/NEWFILES.BBS", "old");
+  write_bytes(dir / "keep.dat", "keep");
+  write_bytes(dir / "a.tmp", "");
+  write_bytes(dir / "B.TMP", "");
+  write_bytes(dir / ".c.tmp", "");
+  write_bytes(dir / "ro.dat", "");
+  ::chmod((dir / "ro.dat").c_str(), 0444);
+  write_bytes(dir / "screen.bbs", "new screen");
+  write_bytes(dir / "other.txt", "replaced");
+
+  // IF EXIST runs its command only when the file is there.
+  auto result = run_cmd(dir, "IF EXIST gen\\NEWFILES.BBS DEL gen\\NEWFILES.BBS");
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_FALSE(file_exists(dir / "gen/NEWFILES.BBS"));
+  result = run_cmd(dir, "IF EXIST gen\\NEWFILES.BBS DEL keep.dat");
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_TRUE(file_exists(dir / "keep.dat"));
+
+  // DEL takes every matching normal file, never the hidden one; never asks.
+  result = run_cmd(dir, "DEL *.TMP");
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_FALSE(file_exists(dir / "a.tmp"));
+  EXPECT_FALSE(file_exists(dir / "B.TMP"));
+  EXPECT_TRUE(file_exists(dir / ".c.tmp"));
+  result = run_cmd(dir, "DEL ro.dat");
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.err, "Access denied\n");
+  EXPECT_TRUE(file_exists(dir / "ro.dat"));
+  result = run_cmd(dir, "DEL gen\\NONE");
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.err, "Could Not Find gen\\NONE\n");
+  result = run_cmd(dir, "DEL gen");  // a directory is never a file to delete
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_TRUE(file_exists(dir / "gen"));
+
+  // COPY into a directory, then onto an existing name.
+  result = run_cmd(dir, "COPY screen.bbs gen");
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.out, "        1 file(s) copied.\r\n");
+  EXPECT_EQ(read_bytes(dir / "gen/screen.bbs"), "new screen");
+  result = run_cmd(dir, "COPY other.txt gen\\screen.bbs");
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(read_bytes(dir / "gen/screen.bbs"), "replaced");
+  result = run_cmd(dir, "COPY screen.bbs ro.dat");
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(read_bytes(dir / "ro.dat"), "");
+
+  result = run_cmd(dir, "FORMAT C:");
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.err, "Bad command or file name\n");
+}
+
+}  // namespace
+}  // namespace filescreens
