@@ -1,8 +1,108 @@
 #include "screens/screen_writers.h"
 
-namespace filescreens {
+#include "runtime/commands.h"
+#include "runtime/console.h"
+#include "runtime/date_time.h"
+#include "runtime/run_error.h"
+#include "runtime/string_ops.h"
+#include "runtime/text_file.h"
+#include "screens/screen_lines.h"
 
-void write_bulletin(const Config&, StampLine&) {}
-void write_logon_screen(const Config&, StampLine&) {}
+namespace filescreens {
+namespace {
+
+const std::string kFilteredList = "temp2.dat";
+
+// The two open files of a writer: the filtered list and the screen.
+struct ScreenFiles {
+  FileNumber list = 0;
+  FileNumber screen = 0;
+};
+
+struct WriterSteps {
+  ScreenKind kind;
+  Location open_list;
+  Location open_screen;
+  Location stamp;
+  Location write;
+};
+
+constexpr WriterSteps kBulletinSteps = {ScreenKind::kBulletin, Location::kBulletinOpenList,
+                                        Location::kBulletinOpenScreen, Location::kBulletinStamp,
+                                        Location::kBulletinWrite};
+constexpr WriterSteps kLogonSteps = {ScreenKind::kLogon, Location::kLogonOpenList,
+                                     Location::kLogonOpenScreen, Location::kLogonStamp,
+                                     Location::kLogonWrite};
+
+void print_message(const std::string& message) {
+  console_newline();
+  console_newline();
+  console_print(message);
+  console_newline();
+}
+
+ScreenFiles open_files(const WriterSteps& steps, const std::string& screen_name) {
+  ScreenFiles files;
+  at(steps.open_list);
+  files.list = next_free_file();
+  open_for_reading(files.list, kFilteredList);
+  at(steps.open_screen);
+  files.screen = next_free_file();
+  open_for_writing(files.screen, screen_name);
+  return files;
+}
+
+void write_line(FileNumber screen, const std::string& text) {
+  write_text(screen, text);
+  end_line(screen);
+}
+
+// The stamp line is built once per run, by whichever writer needs it first.
+const StampLine& stamp_of_run(const WriterSteps& steps, StampLine& stamp) {
+  if (stamp.empty()) {
+    at(steps.stamp);
+    const DateTimeText now = date_time_text_now();
+    stamp = stamp_line(now.date, now.time);
+  }
+  return stamp;
+}
+
+void write_screen(const WriterSteps& steps, const Config& config, const ScreenFiles& files,
+                  StampLine& stamp) {
+  const StampLine& stamp_text = stamp_of_run(steps, stamp);
+  at(steps.write);
+  write_line(files.screen, clear_line());
+  write_line(files.screen, stamp_text);
+  write_line(files.screen, rule_line(config));
+  write_line(files.screen, banner_line(config, steps.kind));
+  write_line(files.screen, rule_line(config));
+  while (!at_end_of_file(files.list)) {
+    write_line(files.screen, entry_row(config, clean_line(read_line(files.list))));
+  }
+  write_line(files.screen, rule_line(config));
+  write_line(files.screen, closing_line());
+  close_file(files.screen);
+  close_file(files.list);
+}
+
+}  // namespace
+
+void write_bulletin(const Config& config, StampLine& stamp) {
+  if (text_equal(config.bulletin_file, kNone)) return;
+  // The files are opened before the message: a failure to open them ends the
+  // run before "Writing New Bulletin" is shown.
+  const ScreenFiles files = open_files(kBulletinSteps, config.bulletin_file);
+  print_message("Writing New Bulletin");
+  write_screen(kBulletinSteps, config, files, stamp);
+}
+
+void write_logon_screen(const Config& config, StampLine& stamp) {
+  if (text_equal(config.logon_file, kNone)) return;  // temp2.dat stays for finish_run
+  print_message("Writing New Logon Screen");
+  const ScreenFiles files = open_files(kLogonSteps, config.logon_file);
+  write_screen(kLogonSteps, config, files, stamp);
+  at(Location::kLogonDeleteList);
+  delete_matching(kFilteredList);
+}
 
 }  // namespace filescreens

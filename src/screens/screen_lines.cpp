@@ -1,0 +1,75 @@
+#include "screens/screen_lines.h"
+
+#include "runtime/string_ops.h"
+
+namespace filescreens {
+namespace {
+
+constexpr int kCr = 13;
+const std::string kTwentyBlanks(20, ' ');
+const std::string kTwentyEquals(20, '=');
+const std::string kTenBlanks(10, ' ');
+
+// The band's run of 79, made from a run of 20: three copies and 19 more.
+std::string run_of_79(const std::string& run_of_20) {
+  return concat(concat(concat(run_of_20, run_of_20), run_of_20), left_part(run_of_20, 19));
+}
+
+// Blanks that bring a line to 79 columns; none when the text already fills it.
+std::string fill(int count) {
+  return count < 1 ? std::string() : std::string(static_cast<std::size_t>(count), ' ');
+}
+
+// "@X" followed by the background text and one foreground text.
+std::string colour_code(const Config& config, const std::string& foreground) {
+  return concat(concat("@X", config.back_color), foreground);
+}
+
+std::string joined(std::initializer_list<std::string> pieces) {
+  std::string line;
+  for (const std::string& piece : pieces) line = concat(line, piece);
+  return line;
+}
+
+}  // namespace
+
+std::string clear_line() {
+  return concat("@CLS@", char_text(kCr));
+}
+
+std::string stamp_line(const std::string& date, const std::string& time) {
+  return joined(
+      {"@X0F        ", "@X0EThis screen compiled on date: @X0C", date, " @X0ETime: @X0C", time});
+}
+
+std::string rule_line(const Config& config) {
+  return concat(colour_code(config, config.rule_color), run_of_79(kTwentyEquals));
+}
+
+std::string band_line(const Config& config, ScreenKind kind) {
+  const std::string foreground = kind == ScreenKind::kBulletin ? "F" : config.title_color;
+  return concat(colour_code(config, foreground), run_of_79(kTwentyBlanks));
+}
+
+std::string title_line(const Config& config, ScreenKind kind) {
+  const std::string code = colour_code(config, config.title_color);
+  const std::string repeated = kind == ScreenKind::kBulletin ? code : std::string();
+  return joined({code, kTenBlanks, config.banner_title, repeated,
+                 fill(69 - text_length(config.banner_title))});
+}
+
+std::string banner_line(const Config& config, ScreenKind kind) {
+  return text_equal(config.banner_title, kNone) ? band_line(config, kind)
+                                                : title_line(config, kind);
+}
+
+std::string entry_row(const Config& config, const std::string& name) {
+  return joined(
+      {colour_code(config, config.entry_color), kTwentyBlanks, name, fill(59 - text_length(name))});
+}
+
+std::string closing_line() {
+  return "@X0F@PAUSE@@CLS@";
+}
+
+}  // namespace filescreens
