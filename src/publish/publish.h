@@ -1,6 +1,7 @@
 // Publishing: the staging directory (the current directory) is cleared of old
 // screens, stale screens leave the display directory when nothing is listed,
 // the work files are removed and the new screens are copied into place.
+// Only staged screens (is_staged_screen) are ever deleted or copied.
 #pragma once
 
 #include <string>
@@ -11,9 +12,20 @@ namespace filescreens {
 // "NONE", a plain file name with the extension BBS in any case, no wildcard.
 bool is_staged_screen(const std::string& name);
 
+// The interpreter command that deletes display_dir\name if it exists; the
+// joined path stands as one literal name (run error 64 when it cannot).
+std::string stale_screen_command(const std::string& display_dir, const std::string& name);
+
+// Deletes each staged screen name found as a normal file in the current directory.
 void clear_staging(const std::string& bulletin_file, const std::string& logon_file);
+// Deletes the empty temp2.dat, then has the interpreter delete each staged
+// screen from display_dir.
 void remove_stale_screens(const std::string& display_dir, const std::string& bulletin_file,
                           const std::string& logon_file);
+// Deletes the work files; on a configured run, then replaces each staged
+// screen of display_dir with the one just written, in one step (a caller sees
+// the old screen or the new one, never a part). A failed copy is a run error
+// and leaves the old screen whole.
 void finish_run(bool no_config, const std::string& display_dir, const std::string& bulletin_file,
                 const std::string& logon_file);
 

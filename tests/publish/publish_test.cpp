@@ -1,0 +1,185 @@
+// Publishing in a temporary staging directory: which names count as staged
+// screens, the stale-screen commands, clearing the staging directory, and the
+// end of the run (work files, the copy into the display directory).
+#include "publish/publish.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "runtime/run_error.h"
+#include "support/run_error_test_util.h"
+#include "support/test_support.h"
+
+namespace filescreens {
+namespace {
+
+using test::list_names;
+using test::read_bytes;
+using test::run_error_of;
+using test::TempDir;
+using test::write_bytes;
+using Names = std::vector<std::string>;
+
+// Makes a temporary directory the current one (the staging directory).
+struct StagingDir {
+  StagingDir() : saved(::getcwd(nullptr, 0)) { EXPECT_EQ(::chdir(dir.path.c_str()), 0); }
+  ~StagingDir() {
+    EXPECT_EQ(::chdir(saved), 0);
+    std::free(saved);
+  }
+  std::string operator/(const std::string& name) const { return dir / name; }
+  TempDir dir;
+  char* saved;
+};
+
+// The run error an operation raises, with its location (0, 0 for none).
+std::pair<int, int> error_and_location(const std::function<void()>& operation) {
+  try {
+    operation();
+  } catch (const RunError& error) {
+    return {error.number, error.location};
+  }
+  return {0, 0};
+}
+
+TEST(Publish, StagedScreenNames) {
+  const char* staged[] = {"NEWFILES.BBS", "Logon.bbs", "x.bBs",
+                          "NONE.BBS",     "A.B.BBS",   "MY FILE.BBS"};
+  const char* not_staged[] = {"NONE",        "none",    "",       "BULLETIN.TXT", "NEWFILES",
+                              "NEWFILESBBS", ".BBS",    "X.BBS ", "X.BBS.TXT",    "..\\X.BBS",
+                              "sub/X.BBS",   "C:X.BBS", "*.BBS",  "X?.BBS",       "*"};
+  for (const char* name : staged) EXPECT_TRUE(is_staged_screen(name)) << name;
+  for (const char* name : not_staged) EXPECT_FALSE(is_staged_screen(name)) << name;
+}
+
+TEST(Publish, StaleScreenCommands) {
+  struct Case {
+    std::string display_dir, name, command;
+  };
+  const Case cases[] = {
+      {"C:\\BOARD\\GEN", "NEWFILES.BBS",
+       "IF EXIST C:\\BOARD\\GEN\\NEWFILES.BBS DEL C:\\BOARD\\GEN\\NEWFILES.BBS"},
+      {"C:\\BOARD\\GEN\\", "NEWFILES.BBS",
+       "IF EXIST C:\\BOARD\\GEN\\\\NEWFILES.BBS DEL C:\\BOARD\\GEN\\\\NEWFILES.BBS"},
+      {"display", "logon.bbs", "IF EXIST display\\logon.bbs DEL display\\logon.bbs"},
+      {"", "X.BBS", "IF EXIST \\X.BBS DEL \\X.BBS"},
+      // The whole path is one word of the interpreter, quoted as one.
+      {"/srv/bbs gen", "NEWFILES.BBS",
+       "IF EXIST \"/srv/bbs gen\\NEWFILES.BBS\" DEL \"/srv/bbs gen\\NEWFILES.BBS\""},
+      {"gen&del", "X.BBS", "IF EXIST \"gen&del\\X.BBS\" DEL \"gen&del\\X.BBS\""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(stale_screen_command(c.display_dir, c.name), c.command) << c.display_dir;
+  }
+  EXPECT_EQ(run_error_of([] { stale_screen_command("a\"b", "X.BBS"); }), 64);
+}
+
+TEST(Publish, ClearStagingRemovesOnlyStagedScreens) {
+  const StagingDir staging;
+  for (const char* name : {"NEWFILES.BBS", "LOGON.BBS", "OTHER.BBS", "BULLETIN.TXT", "NONE"}) {
+    write_bytes(staging / name, "old");
+  }
+  ::mkdir((staging / "SUB.BBS").c_str(), 0755);
+  write_bytes(staging / ".HIDDEN.BBS", "old");
+  clear_staging("NEWFILES.BBS", "BULLETIN.TXT");
+  clear_staging("NONE", "*.BBS");
+  clear_staging("SUB.BBS", ".HIDDEN.BBS");
+  clear_staging("MISSING.BBS", "LOGON.BBS");
+  EXPECT_EQ(list_names(staging.dir.path),
+            (Names{".HIDDEN.BBS", "BULLETIN.TXT", "NONE", "OTHER.BBS", "SUB.BBS"}));
+}
+
+TEST(Publish, ReadOnlyStagedScreenStopsClearStaging) {
+  const StagingDir staging;
+  write_bytes(staging / "LOGON.BBS", "old");
+  ::chmod((staging / "LOGON.BBS").c_str(), 0444);
+  EXPECT_EQ(error_and_location([] { clear_staging("NEWFILES.BBS", "LOGON.BBS"); }),
+            std::make_pair(75, static_cast<int>(Location::kClearStagingLogon)));
+  EXPECT_EQ(list_names(staging.dir.path), Names{"LOGON.BBS"});
+}
+
+TEST(Publish, FinishWithoutConfigurationRemovesOnlyTheWorkFiles) {
+  const StagingDir staging;
+  for (const char* name : {"temp.dat", "temp2.dat", "A.DAT", "NEWFILES.BBS"}) {
+    write_bytes(staging / name, "x");
+  }
+  finish_run(true, "", "", "");
+  EXPECT_EQ(list_names(staging.dir.path), (Names{"A.DAT", "NEWFILES.BBS"}));
+  finish_run(true, "", "", "");  // missing work files are no error
+}
+
+TEST(Publish, FinishCopiesTheStagedScreensOverTheOldOnes) {
+  const StagingDir staging;
+  ::mkdir((staging / "display").c_str(), 0755);
+  write_bytes(staging / "display/NEWFILES.BBS", "old bulletin, longer than the new one");
+  write_bytes(staging / "display/OTHER.BBS", "other");
+  write_bytes(staging / "NEWFILES.BBS", "new bulletin");
+  write_bytes(staging / "Logon.bbs", "new logon");
+  write_bytes(staging / "BULLETIN.TXT", "not staged");
+  write_bytes(staging / "temp2.dat", "A\r\n");
+  finish_run(false, "display", "NEWFILES.BBS", "Logon.bbs");
+  finish_run(false, "display", "BULLETIN.TXT", "NONE");
+  EXPECT_EQ(list_names(staging / "display"), (Names{"Logon.bbs", "NEWFILES.BBS", "OTHER.BBS"}));
+  EXPECT_EQ(read_bytes(staging / "display/NEWFILES.BBS"), "new bulletin");
+  EXPECT_EQ(read_bytes(staging / "display/Logon.bbs"), "new logon");
+  EXPECT_EQ(list_names(staging.dir.path),
+            (Names{"BULLETIN.TXT", "Logon.bbs", "NEWFILES.BBS", "display"}));
+}
+
+TEST(Publish, OneNameForBothScreensIsCopiedOnce) {
+  const StagingDir staging;
+  ::mkdir((staging / "display").c_str(), 0755);
+  write_bytes(staging / "SAME.BBS", "logon screen");
+  finish_run(false, "display", "SAME.BBS", "SAME.BBS");
+  EXPECT_EQ(list_names(staging / "display"), Names{"SAME.BBS"});
+  EXPECT_EQ(read_bytes(staging / "display/SAME.BBS"), "logon screen");
+}
+
+// A copy that cannot be made is a run error of its own step; the display
+// directory keeps its old screen whole and holds no temporary file.
+TEST(Publish, FailedCopyLeavesTheDisplayDirectoryAsItWas) {
+  struct Case {
+    const char* what;
+    std::function<void(const StagingDir&)> prepare;
+    int number;
+    Location location;
+    Names display;
+  };
+  const Case cases[] = {
+      {"missing display directory", [](const StagingDir&) {}, 76, Location::kPublishBulletin, {}},
+      {"read-only old bulletin",
+       [](const StagingDir& s) {
+         ::mkdir((s / "display").c_str(), 0755);
+         write_bytes(s / "display/NEWFILES.BBS", "old");
+         ::chmod((s / "display/NEWFILES.BBS").c_str(), 0444);
+       },
+       75, Location::kPublishBulletin, Names{"NEWFILES.BBS"}},
+      {"a directory in the logon screen's place",
+       [](const StagingDir& s) {
+         ::mkdir((s / "display").c_str(), 0755);
+         ::mkdir((s / "display/LOGON.BBS").c_str(), 0755);
+       },
+       75, Location::kPublishLogon, Names{"LOGON.BBS", "NEWFILES.BBS"}},
+  };
+  for (const Case& c : cases) {
+    const StagingDir staging;
+    write_bytes(staging / "NEWFILES.BBS", "new bulletin");
+    write_bytes(staging / "LOGON.BBS", "new logon");
+    c.prepare(staging);
+    EXPECT_EQ(error_and_location([] { finish_run(false, "display", "NEWFILES.BBS", "LOGON.BBS"); }),
+              std::make_pair(c.number, static_cast<int>(c.location)))
+        << c.what;
+    if (c.display.empty()) {
+      EXPECT_FALSE(test::file_exists(staging / "display")) << c.what;
+    } else {
+      EXPECT_EQ(list_names(staging / "display"), c.display) << c.what;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace filescreens
