@@ -1,10 +1,97 @@
 #include "runtime/commands.h"
 
-namespace filescreens {
+#include <optional>
+#include <vector>
 
-void run_command(const std::string&) {}
-std::string first_match(const std::string&, int) { return ""; }
-void delete_matching(const std::string&) {}
-std::string literal_name(const std::string& value) { return value; }
+#include "runtime/dos_pattern.h"
+#include "runtime/os.h"
+#include "runtime/run_error.h"
+
+namespace filescreens {
+namespace {
+
+constexpr int kMissingInterpreter = 5;
+constexpr int kEmptyPattern = 5;
+constexpr int kUnquotable = 64;
+constexpr int kFileNotFound = 2;  // DOS-style code
+
+constexpr int kAdmitHidden = 2;
+constexpr int kAdmitSystem = 4;
+constexpr int kVolumeLabel = 8;
+constexpr int kAdmitDirectory = 16;
+
+const std::string kComspec = "COMSPEC";
+
+// The interpreter path of the first environment entry named exactly COMSPEC
+// (followed by "=", a blank or nothing): the text after that one character,
+// leading blanks skipped.
+std::optional<std::string> interpreter_path() {
+  for (const std::string& entry : os::environment()) {
+    if (entry.compare(0, kComspec.size(), kComspec) != 0) continue;
+    if (entry.size() == kComspec.size()) return std::string();
+    const char follower = entry[kComspec.size()];
+    if (follower != '=' && follower != ' ') continue;
+    const std::size_t start = entry.find_first_not_of(' ', kComspec.size() + 1);
+    return start == std::string::npos ? std::string() : entry.substr(start);
+  }
+  return std::nullopt;
+}
+
+bool admitted(const os::DirEntry& entry, int attributes) {
+  if (attributes & kVolumeLabel) return false;  // this host has no volume labels
+  if (entry.directory && !(attributes & kAdmitDirectory)) return false;
+  if (entry.hidden && !(attributes & kAdmitHidden)) return false;
+  return !entry.system || (attributes & kAdmitSystem);
+}
+
+bool is_normal_file(const os::DirEntry& entry) {
+  return !entry.directory && !entry.hidden && !entry.system;
+}
+
+// Characters that the interpreter reads as more than part of a name.
+bool needs_quotes(const std::string& value) {
+  return value.find_first_of(" \t<>|&^()%!") != std::string::npos ||
+         (!value.empty() && value[0] == '/');
+}
+
+}  // namespace
+
+void run_command(const std::string& command) {
+  const std::optional<std::string> path = interpreter_path();
+  if (!path) raise_run_error(kMissingInterpreter);
+  std::vector<std::string> args = {*path};
+  if (!command.empty()) {
+    args.push_back("/C");
+    args.push_back(command);
+  }
+  os::run_program(*path, args);
+}
+
+std::string first_match(const std::string& pattern, int attributes) {
+  const PatternParts parts = split_pattern(pattern);
+  for (const os::DirEntry& entry : os::list_directory(parts.dir, os::OnFailure::kEmpty)) {
+    if (admitted(entry, attributes) && name_matches(parts.name, entry.name)) return entry.name;
+  }
+  return "";
+}
+
+void delete_matching(const std::string& pattern) {
+  if (pattern.empty()) raise_run_error(kEmptyPattern);
+  const PatternParts parts = split_pattern(pattern);
+  std::vector<std::string> matches;
+  for (const os::DirEntry& entry : os::list_directory(parts.dir, os::OnFailure::kRaise)) {
+    if (is_normal_file(entry) && name_matches(parts.name, entry.name)) {
+      matches.push_back(entry.name);
+    }
+  }
+  if (matches.empty()) raise_dos_error(kFileNotFound);
+  // The seam refuses a read-only file itself (75), root included.
+  for (const std::string& name : matches) os::delete_file(parts.dir + name);
+}
+
+std::string literal_name(const std::string& value) {
+  if (value.find('"') != std::string::npos) raise_run_error(kUnquotable);
+  return needs_quotes(value) ? "\"" + value + "\"" : value;
+}
 
 }  // namespace filescreens

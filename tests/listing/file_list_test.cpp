@@ -1,0 +1,164 @@
+#include "listing/file_list.h"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+
+#include <gtest/gtest.h>
+
+#include "runtime/run_error.h"
+#include "runtime/text_file.h"
+#include "support/run_error_test_util.h"
+#include "support/test_support.h"
+
+namespace filescreens {
+namespace {
+
+using test::file_exists;
+using test::list_names;
+using test::read_bytes;
+using test::run_error_of;
+using test::TempDir;
+using test::write_bytes;
+
+// The listing works in the current directory: each test runs in a fresh one
+// with COMSPEC set, and both are restored afterwards.
+struct FileList : testing::Test {
+  void SetUp() override {
+    saved_dir = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path);
+    if (const char* old = ::getenv("COMSPEC")) saved_comspec = old;
+  }
+  void TearDown() override {
+    std::filesystem::current_path(saved_dir);
+    if (saved_comspec) {
+      ::setenv("COMSPEC", saved_comspec->c_str(), 1);
+    } else {
+      ::unsetenv("COMSPEC");
+    }
+  }
+  // A stand-in interpreter: records its arguments and writes the given raw
+  // listing as temp.dat.
+  void use_fake_interpreter(const std::string& raw_listing) {
+    write_bytes(work / "listing", raw_listing);
+    const std::string script = work / "fake.sh";
+    write_bytes(script, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + work.path + "/args'\ncat '" +
+                            work.path + "/listing' > temp.dat\n");
+    ::chmod(script.c_str(), 0755);
+    ::setenv("COMSPEC", script.c_str(), 1);
+  }
+  std::string recorded() const { return read_bytes(work / "args"); }
+
+  TempDir dir;   // the current directory of the run
+  TempDir work;  // the fake interpreter and what it records
+  std::filesystem::path saved_dir;
+  std::optional<std::string> saved_comspec;
+};
+
+TEST_F(FileList, FiltersTheRawListingIntoTheFilteredList) {
+  struct Case {
+    std::string raw;
+    std::string filtered;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"files.lst\r\nFiles.Bak\r\n", ""},
+      {"FILES.IDX\r\nfiles.bk$\r\n", ""},
+      {"readme.txt\r\n", "README.TXT\r\n"},
+      {"a\x84.txt\r\nb\x83.txt\r\n", "A\x8E.TXT\r\nB\x83.TXT\r\n"},
+      {" FILES.LST\r\nFILES.LST \r\nFILES.LS\r\nFILES.LSTX\r\n",
+       " FILES.LST\r\nFILES.LST \r\nFILES.LS\r\nFILES.LSTX\r\n"},
+      {"a\r\n\r\nb\r\nb\r\n", "A\r\n\r\nB\r\nB\r\n"},
+      {"\r\n", "\r\n"},
+      {"last", "LAST\r\n"},
+      {"kept\r\n\x1a"
+       "dropped\r\n",
+       "KEPT\r\n"},
+  };
+  for (const Case& c : cases) {
+    use_fake_interpreter(c.raw);
+    const bool list_empty = build_file_list("files", kIndexNames);
+    EXPECT_EQ(read_bytes(dir / "temp2.dat"), c.filtered) << testing::PrintToString(c.raw);
+    EXPECT_EQ(list_empty, c.filtered.empty()) << testing::PrintToString(c.raw);
+    EXPECT_EQ(list_names(dir.path), std::vector<std::string>{"temp2.dat"});
+    EXPECT_EQ(next_free_file(), 1);  // both files closed
+  }
+}
+
+TEST_F(FileList, KeepsTheListingOrderOfThreeHundredNames) {
+  std::string raw, expected;
+  for (int i = 0; i < 300; ++i) {
+    // Descending, so that any sorting of ours would show.
+    const std::string name = "file" + std::to_string(1000 - i) + ".zip";
+    raw += (i == 17 ? "files.lst" : i == 250 ? "FILES.BAK" : name) + "\r\n";
+    if (i != 17 && i != 250) expected += "FILE" + std::to_string(1000 - i) + ".ZIP\r\n";
+  }
+  use_fake_interpreter(raw);
+  EXPECT_FALSE(build_file_list("files", kIndexNames));
+  const std::string filtered = read_bytes(dir / "temp2.dat");
+  EXPECT_EQ(filtered, expected);
+  EXPECT_EQ(std::count(filtered.begin(), filtered.end(), '\n'), 298);
+}
+
+TEST_F(FileList, ListingCommandTexts) {
+  struct Case {
+    std::string listed_dir;
+    std::string command;
+  };
+  const Case cases[] = {
+      {"files", "DIR files /B /O > temp.dat"},
+      {"", "DIR  /B /O > temp.dat"},
+      {"C:\\BOARD\\FILES", "DIR C:\\BOARD\\FILES /B /O > temp.dat"},
+      {"/srv/bbs/files", "DIR \"/srv/bbs/files\" /B /O > temp.dat"},
+      {"x > evil & echo hi > pwned", "DIR \"x > evil & echo hi > pwned\" /B /O > temp.dat"},
+  };
+  for (const Case& c : cases) {
+    use_fake_interpreter("");
+    build_file_list(c.listed_dir, kIndexNames);
+    EXPECT_EQ(recorded(), "/C\n" + c.command + "\n") << c.listed_dir;
+  }
+}
+
+TEST_F(FileList, FailuresCarryTheirStepLocation) {
+  ::unsetenv("COMSPEC");
+  EXPECT_EQ(run_error_of([] { build_file_list("files", kIndexNames); }), 5);
+  EXPECT_EQ(current_location(), Location::kListingCommand);
+  use_fake_interpreter("");
+  EXPECT_EQ(run_error_of([] { build_file_list("a\"b", kIndexNames); }), 64);
+  EXPECT_FALSE(file_exists(work / "args"));  // nothing ran
+
+  // An interpreter that leaves no temp.dat: opening it fails.
+  const std::string silent = work / "silent.sh";
+  write_bytes(silent, "#!/bin/sh\n");
+  ::chmod(silent.c_str(), 0755);
+  ::setenv("COMSPEC", silent.c_str(), 1);
+  EXPECT_EQ(run_error_of([] { build_file_list("files", kIndexNames); }), 53);
+  EXPECT_EQ(current_location(), Location::kListingOpenRaw);
+}
+
+TEST_F(FileList, TheRealInterpreterListsADirectoryNamedLikeACommand) {
+  const std::string evil = "x > evil & echo hi > pwned";
+  std::filesystem::create_directory(dir / evil);
+  write_bytes(dir / evil + "/b.zip", "");
+  write_bytes(dir / evil + "/A.txt", "");
+  write_bytes(dir / evil + "/FILES.LST", "");
+  ::setenv("COMSPEC", test::kInterpreter.c_str(), 1);
+  EXPECT_FALSE(build_file_list(evil, kIndexNames));
+  EXPECT_EQ(read_bytes(dir / "temp2.dat"), "A.TXT\r\nB.ZIP\r\n");
+  EXPECT_EQ(list_names(dir.path), (std::vector<std::string>{"temp2.dat", evil}));
+}
+
+TEST_F(FileList, TheRealInterpreterOnAnEmptyListedDirListsTheCurrentDirectory) {
+  write_bytes(dir / "upload.zip", "");
+  ::setenv("COMSPEC", test::kInterpreter.c_str(), 1);
+  EXPECT_FALSE(build_file_list("", kIndexNames));
+  // The redirection has created temp.dat before the listing, as on DOS.
+  EXPECT_EQ(read_bytes(dir / "temp2.dat"), "TEMP.DAT\r\nUPLOAD.ZIP\r\n");
+}
+
+}  // namespace
+}  // namespace filescreens
