@@ -37,13 +37,11 @@ std::FILE* open_redirects(const std::vector<Redirect>& redirects) {
   return target;
 }
 
-void write_all(std::FILE* target, const std::string& bytes) {
-  std::fwrite(bytes.data(), 1, bytes.size(), target);
-  if (target == stdout) {
-    std::fflush(stdout);
-  } else {
-    std::fclose(target);
-  }
+// False when the output could not be written whole (a full disk, say).
+bool write_all(std::FILE* target, const std::string& bytes) {
+  const bool put = std::fwrite(bytes.data(), 1, bytes.size(), target) == bytes.size();
+  const bool finished = (target == stdout ? std::fflush(stdout) : std::fclose(target)) == 0;
+  return put && finished;
 }
 
 std::string prompt() {
@@ -82,7 +80,10 @@ int run_line(const std::string& text) {
     std::fprintf(stderr, "%s\n", failure.message.c_str());
     status = 1;
   }
-  write_all(target, out);
+  if (!write_all(target, out)) {
+    std::fputs("The output could not be written.\n", stderr);
+    status = 1;
+  }
   return status;
 }
 
