@@ -20,7 +20,9 @@ int run_in_frame(const std::function<void()>& run) {
   start_console();
   try {
     run();
+    flush_all_files();
   } catch (const RunError& error) {
+    flush_all_files(FlushFailure::kIgnore);
     report_run_error(error);
     end_run();
     return error.number;

@@ -21,8 +21,6 @@ constexpr char kLf = 0x0A;
 constexpr char kCtrlZ = 0x1A;
 constexpr int kNoByte = -1;
 
-constexpr std::size_t kReadBufferSize = 128;
-
 enum class Mode { kRead, kWrite };
 
 struct OpenFile {
@@ -33,9 +31,11 @@ struct OpenFile {
   bool device = false;
   char line_end = kCr;
   // Reading: the buffer, its count of valid bytes and the next unread one.
-  char buffer[kReadBufferSize] = {};
+  std::vector<char> buffer;
   std::size_t count = 0;
   std::size_t next = 0;
+  // Writing: the bytes written that have not gone to the file yet.
+  std::string pending;
 };
 
 // The open-file list, searched by file number.
@@ -63,8 +63,7 @@ void check_name(const std::string& name) {
 
 // A device is read one byte at a time, so nothing is taken from it too early.
 void fill_buffer(OpenFile& file) {
-  const std::size_t size = file.device ? 1 : kReadBufferSize;
-  file.count = os::read_file(file.handle, file.buffer, size);
+  file.count = os::read_file(file.handle, file.buffer.data(), file.buffer.size());
   file.next = 0;
 }
 
@@ -73,6 +72,40 @@ int peek_byte(OpenFile& file) {
   if (file.count == 0) return kNoByte;
   return static_cast<unsigned char>(file.buffer[file.next]);
 }
+
+// Empties the pending text when it goes out of scope, so bytes whose write
+// failed are dropped and never written twice.
+struct PendingDropper {
+  std::string& pending;
+  ~PendingDropper() { pending.clear(); }
+};
+
+void flush_file(OpenFile& file) {
+  if (file.pending.empty()) return;
+  const PendingDropper dropper{file.pending};
+  os::write_file(file.handle, file.pending.data(), file.pending.size());
+}
+
+// The one run error caught outside the frame: when a run error is already
+// being reported, or the run is ending on a break, a failing write has no
+// report of its own left to make. The other files are still written.
+void flush_file_quietly(OpenFile& file) noexcept {
+  try {
+    flush_file(file);
+  } catch (const RunError&) {
+  }
+}
+
+void buffer_bytes(OpenFile& file, const char* data, std::size_t size) {
+  file.pending.append(data, size);
+  if (file.pending.size() >= kWriteBlockSize) flush_file(file);
+}
+
+// Closes the handle when it goes out of scope, also when a flush raises.
+struct HandleCloser {
+  os::Handle handle;
+  ~HandleCloser() { os::close_handle(handle); }
+};
 
 void open_as(FileNumber number, const std::string& name, Mode mode) {
   check_name(name);
@@ -85,8 +118,11 @@ void open_as(FileNumber number, const std::string& name, Mode mode) {
   file.device = os::is_device(file.handle);
   if (mode == Mode::kWrite) {
     os::truncate_file(file.handle);
-  } else if (!file.device) {
-    fill_buffer(file);
+    // One piece never outgrows the string limit, so the buffer never grows.
+    file.pending.reserve(kWriteBlockSize + kMaxTextLength);
+  } else {
+    file.buffer.resize(file.device ? 1 : kReadBlockSize);
+    if (!file.device) fill_buffer(file);
   }
   g_files.push_back(std::move(file));
 }
@@ -109,32 +145,37 @@ void open_for_writing(FileNumber number, const std::string& name) {
 
 std::string read_line(FileNumber number) {
   OpenFile& file = open_file_in(number, Mode::kRead);
+  const char line_end = file.line_end;
   std::string line;
   for (;;) {
-    const int byte = peek_byte(file);
-    if (byte == kNoByte || byte == kCtrlZ) {
-      if (line.empty()) raise_run_error(kReadPastEnd);
-      return line;
-    }
-    ++file.next;
-    if (byte == file.line_end) {
-      if (file.line_end == kCr && peek_byte(file) == kLf) ++file.next;
-      return line;
-    }
-    line += static_cast<char>(byte);
+    if (peek_byte(file) == kNoByte) break;
+    // The run of ordinary bytes in the buffer goes into the line at once.
+    const char* begin = file.buffer.data() + file.next;
+    const char* end = file.buffer.data() + file.count;
+    const char* stop =
+        std::find_if(begin, end, [line_end](char c) { return c == line_end || c == kCtrlZ; });
+    line.append(begin, stop);
     check_text_length(line.size());
+    file.next += static_cast<std::size_t>(stop - begin);
+    if (stop == end) continue;
+    if (*stop == kCtrlZ) break;  // not consumed: the next read meets it again
+    ++file.next;
+    if (line_end == kCr && peek_byte(file) == kLf) ++file.next;
+    return line;
   }
+  if (line.empty()) raise_run_error(kReadPastEnd);
+  return line;
 }
 
 void write_text(FileNumber number, const std::string& text) {
   OpenFile& file = open_file_in(number, Mode::kWrite);
-  if (!text.empty()) os::write_file(file.handle, text.data(), text.size());
+  buffer_bytes(file, text.data(), text.size());
 }
 
 void end_line(FileNumber number) {
   OpenFile& file = open_file_in(number, Mode::kWrite);
   static constexpr char kLineEnd[] = {kCr, kLf};
-  os::write_file(file.handle, kLineEnd, sizeof kLineEnd);
+  buffer_bytes(file, kLineEnd, sizeof kLineEnd);
 }
 
 bool at_end_of_file(FileNumber number) {
@@ -146,6 +187,7 @@ bool at_end_of_file(FileNumber number) {
 std::int32_t file_length(FileNumber number) {
   OpenFile* file = find_file(number);
   if (file == nullptr) raise_run_error(kNotOpen);
+  flush_file(*file);
   return static_cast<std::int32_t>(os::file_size(file->handle));
 }
 
@@ -153,12 +195,26 @@ void close_file(FileNumber number) {
   const auto found = std::find_if(g_files.begin(), g_files.end(),
                                   [number](const OpenFile& file) { return file.number == number; });
   if (found == g_files.end()) return;
-  os::close_handle(found->handle);
+  OpenFile file = std::move(*found);
   g_files.erase(found);
+  const HandleCloser closer{file.handle};
+  flush_file(file);
+}
+
+void flush_all_files(FlushFailure on_failure) {
+  for (OpenFile& file : g_files) {
+    if (on_failure == FlushFailure::kRaise) {
+      flush_file(file);
+    } else {
+      flush_file_quietly(file);
+    }
+  }
 }
 
 void close_all_files() {
-  while (!g_files.empty()) close_file(g_files.front().number);
+  flush_all_files(FlushFailure::kIgnore);
+  for (const OpenFile& file : g_files) os::close_handle(file.handle);
+  g_files.clear();
 }
 
 bool data_holds_cr(FileNumber number) {

@@ -1,14 +1,27 @@
 // Sequential text files named by file numbers. Lines are written with CR LF;
 // on reading a CR ends a line (with an LF right after it), and a Ctrl-Z or the
 // end of the file ends the data. Every failure raises a run error.
+// Written bytes wait in a buffer of the file's own until it fills, until the
+// file's length is asked for, until it is closed, or until flush_all_files.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace filescreens {
 
 using FileNumber = std::int16_t;
+
+// A disk file is read in blocks of this many bytes (a device byte by byte).
+constexpr std::size_t kReadBlockSize = 32768;
+// Written bytes go to the operating system once this many are waiting.
+constexpr std::size_t kWriteBlockSize = 32768;
+
+enum class FlushFailure {
+  kRaise,   // the first failing write raises its run error
+  kIgnore,  // a run error is already being reported: write what can be written
+};
 
 // The lowest file number, counting from 1, that is not open.
 FileNumber next_free_file();
@@ -24,11 +37,18 @@ void write_text(FileNumber number, const std::string& text);
 void end_line(FileNumber number);
 // True at the end of the file or at a Ctrl-Z; consumes nothing.
 bool at_end_of_file(FileNumber number);
-// The file's length in bytes, every byte written so far counted.
+// The file's length in bytes, every byte written so far counted (the buffer
+// is written first, so a failing write raises here).
 std::int32_t file_length(FileNumber number);
-// Closes the file; a number that is not open, or a failing close, is ignored.
+// Writes what waits in the buffer and closes the file; a failing write raises
+// (the file is closed all the same). A number that is not open, or a failing
+// close of the handle, is ignored.
 void close_file(FileNumber number);
-// Closes every file still open (end of the run).
+// Writes what waits in the buffers of all open files (before a command runs,
+// before the run ends). A buffer whose write fails is dropped.
+void flush_all_files(FlushFailure on_failure = FlushFailure::kRaise);
+// Closes every file still open (end of the run); what waits in their buffers
+// is written, and a failing write is ignored.
 void close_all_files();
 
 // For files written by hand on a host whose editors end lines with LF: true
