@@ -6,6 +6,7 @@
 #include "runtime/dos_pattern.h"
 #include "runtime/os.h"
 #include "runtime/run_error.h"
+#include "runtime/text_file.h"
 
 namespace filescreens {
 namespace {
@@ -64,6 +65,7 @@ void run_command(const std::string& command) {
     args.push_back("/C");
     args.push_back(command);
   }
+  flush_all_files();  // the command sees every byte written so far
   os::run_program(*path, args);
 }
 
