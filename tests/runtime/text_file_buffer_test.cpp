@@ -2,10 +2,14 @@
 // written is counted and reaches the file, a write that fails when the buffer
 // is emptied raises at that moment, and lines read across block boundaries
 // are the same as with any other block size.
+#include <stdlib.h>
 #include <sys/stat.h>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
+#include "runtime/commands.h"
 #include "runtime/run_frame.h"
 #include "runtime/text_file.h"
 #include "support/run_error_test_util.h"
@@ -135,6 +139,29 @@ TEST(TextFileBuffer, FrameFlushesAtEveryEnd) {
             }),
             5);
   EXPECT_EQ(next_free_file(), 1);
+}
+
+// A command run meanwhile sees every byte written so far.
+TEST(TextFileBuffer, CommandSeesEveryByteWritten) {
+  TempDir dir;
+  const std::string script = dir / "copier.sh";
+  write_bytes(script, "#!/bin/sh\ncat '" + dir.path + "/out.txt' > '" + dir.path + "/seen.txt'\n");
+  ::chmod(script.c_str(), 0755);
+  const char* old = ::getenv("COMSPEC");
+  const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
+  ::setenv("COMSPEC", script.c_str(), 1);
+  const FileNumber file = next_free_file();
+  open_for_writing(file, dir / "out.txt");
+  write_text(file, "ABC");
+  end_line(file);
+  run_command("anything");
+  close_file(file);
+  if (saved) {
+    ::setenv("COMSPEC", saved->c_str(), 1);
+  } else {
+    ::unsetenv("COMSPEC");
+  }
+  EXPECT_EQ(read_bytes(dir / "seen.txt"), "ABC\r\n");
 }
 
 // The whole program: a screen that cannot be written is reported at the
