@@ -1,0 +1,54 @@
+// Reading a display file in the @-code convention as a sequence of steps:
+// a character to draw, a colour change, a clear, a pause or a cursor move.
+// Both renderings of the viewer (terminal and HTML) walk these steps.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace filescreens::view {
+
+// The width of the caller's screen; a line that reaches it wraps.
+inline constexpr int kScreenColumns = 80;
+
+// What the viewer shows where the board waits for a key, and (when the
+// output cannot really be cleared) where the caller's screen was cleared.
+inline constexpr char kPauseMarker[] = "(press any key)";
+inline constexpr char kClearMarker[] = "(screen cleared)";
+
+// A pair of PC colour numbers, 0 to 15 each.
+struct Colours {
+  std::uint8_t back = 0;
+  std::uint8_t fore = 7;
+};
+
+inline bool operator==(Colours a, Colours b) {
+  return a.back == b.back && a.fore == b.fore;
+}
+inline bool operator!=(Colours a, Colours b) {
+  return !(a == b);
+}
+
+enum class StepKind {
+  kGlyph,     // one byte drawn as its CP437 glyph
+  kColours,   // "@X" and two upper-case hex digits
+  kClear,     // "@CLS@"
+  kPause,     // "@PAUSE@"
+  kLineEnd,   // CR LF: back to column 1 of the next row
+  kReturn,    // a lone CR: back to column 1 of the same row
+  kLineFeed,  // a lone LF: down one row, same column
+};
+
+struct Step {
+  StepKind kind;
+  std::size_t length;  // bytes of the file this step takes
+  unsigned char byte;  // kGlyph: the byte
+  Colours colours;     // kColours: the new colours
+};
+
+// The step that starts at pos (pos < screen.size()). Anything that is not a
+// complete code, such as "@X1" at the end or "@x1f", is drawn as text.
+Step next_step(const std::string& screen, std::size_t pos);
+
+}  // namespace filescreens::view

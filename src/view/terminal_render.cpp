@@ -1,0 +1,138 @@
+#include "view/terminal_render.h"
+
+#include <optional>
+
+#include "runtime/cp437.h"
+#include "view/screen_codes.h"
+
+namespace filescreens::view {
+namespace {
+
+constexpr char kReset[] = "\x1b[0m";
+constexpr char kClearScreen[] = "\x1b[2J\x1b[H";
+
+// ANSI colour numbers of the PC colours 0 to 7 (the PC orders blue before
+// red, ANSI the other way round); 8 to 15 are the bright forms of the same.
+constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+int ansi_background(int pc) {
+  return (pc < 8 ? 40 : 100) + kAnsiOfPc[pc % 8];
+}
+int ansi_foreground(int pc) {
+  return (pc < 8 ? 30 : 90) + kAnsiOfPc[pc % 8];
+}
+
+std::string select_colours(Colours colours) {
+  return "\x1b[" + std::to_string(ansi_background(colours.back)) + ";" +
+         std::to_string(ansi_foreground(colours.fore)) + "m";
+}
+
+// Colours are sent lazily, just before the next glyph, and taken back before
+// each line break, so a coloured background never bleeds into the rest of a
+// row or into a row the terminal scrolls in.
+struct Writer {
+  TerminalMode mode;
+  TerminalText text;
+  int column = 0;
+  bool row_used = false;          // something was drawn on the cursor's row
+  std::optional<Colours> wanted;  // nothing: the terminal's own colours
+  std::optional<Colours> shown;
+};
+
+void reset_colours(Writer& w) {
+  if (w.shown) w.text.bytes += kReset;
+  w.shown.reset();
+}
+
+void break_line(Writer& w) {
+  reset_colours(w);
+  w.text.bytes += "\r\n";
+  w.column = 0;
+  w.row_used = false;
+}
+
+void draw_glyph(Writer& w, unsigned char byte) {
+  if (w.wanted != w.shown) {
+    w.text.bytes += w.wanted ? select_colours(*w.wanted) : std::string(kReset);
+    w.shown = w.wanted;
+  }
+  append_utf8(w.text.bytes, cp437_glyph(byte));
+  w.row_used = true;
+  if (++w.column == kScreenColumns) break_line(w);
+}
+
+// A lone LF keeps the column: the new row is padded with blanks up to it.
+void line_feed(Writer& w) {
+  const int column = w.column;
+  break_line(w);
+  w.text.bytes.append(static_cast<std::size_t>(column), ' ');
+  w.column = column;
+}
+
+// A marker takes a row of its own, after whatever the current row shows.
+void marker_line(Writer& w, const char* marker) {
+  if (w.row_used) {
+    break_line(w);
+  } else if (w.column > 0) {
+    w.text.bytes += '\r';
+  }
+  reset_colours(w);
+  w.text.bytes += marker;
+  break_line(w);
+}
+
+void clear(Writer& w) {
+  if (w.mode == TerminalMode::kLog) return marker_line(w, kClearMarker);
+  reset_colours(w);
+  w.text.bytes += kClearScreen;
+  w.column = 0;
+  w.row_used = false;
+}
+
+// On a screen the marker stands at the cursor while the viewer waits and is
+// then wiped, with the cursor back where it was, as the board's prompt is.
+void pause(Writer& w) {
+  if (w.mode == TerminalMode::kLog) return marker_line(w, kPauseMarker);
+  reset_colours(w);
+  w.text.bytes += kPauseMarker;
+  w.text.pauses.push_back(w.text.bytes.size());
+  w.text.bytes += "\x1b[" + std::to_string(w.column + 1) + "G\x1b[K";
+}
+
+void apply(Writer& w, const Step& step) {
+  switch (step.kind) {
+    case StepKind::kGlyph:
+      return draw_glyph(w, step.byte);
+    case StepKind::kColours:
+      w.wanted = step.colours;
+      return;
+    case StepKind::kClear:
+      return clear(w);
+    case StepKind::kPause:
+      return pause(w);
+    case StepKind::kLineEnd:
+      return break_line(w);
+    case StepKind::kReturn:
+      w.text.bytes += '\r';
+      w.column = 0;
+      return;
+    case StepKind::kLineFeed:
+      return line_feed(w);
+  }
+}
+
+}  // namespace
+
+TerminalText render_for_terminal(const std::string& screen, TerminalMode mode) {
+  Writer w{mode, {}, 0, false, std::nullopt, std::nullopt};
+  for (std::size_t pos = 0; pos < screen.size();) {
+    const Step step = next_step(screen, pos);
+    apply(w, step);
+    pos += step.length;
+  }
+  if (w.row_used || w.column > 0) break_line(w);
+  w.text.bytes += kReset;
+  return w.text;
+}
+
+}  // namespace filescreens::view
