@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <functional>
-#include <regex>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +65,14 @@ std::vector<std::string> crlf_lines(const std::string& bytes) {
   return lines;
 }
 
+// The text with every digit replaced by 9: the shape of a stamp line.
+std::string digits_as_nines(std::string text) {
+  for (char& c : text) {
+    if (c >= '0' && c <= '9') c = '9';
+  }
+  return text;
+}
+
 TEST(ScreenWriters, BulletinOfThreeNamesMatchesTheFixture) {
   const StagingDir staging;
   write_bytes(staging / "temp2.dat", kThreeNames);
@@ -96,10 +103,8 @@ TEST(ScreenWriters, FirstWriterBuildsTheStampLineAndTheOtherReusesIt) {
     StampLine stamp;
     write_bulletin(config, stamp);
     write_logon_screen(config, stamp);
-    const std::regex shape(
-        "@X0F        @X0EThis screen compiled on date: @X0C\\d\\d-\\d\\d-\\d{4} "
-        "@X0ETime: @X0C\\d\\d:\\d\\d:\\d\\d");
-    EXPECT_TRUE(std::regex_match(stamp, shape)) << stamp;
+    EXPECT_EQ(digits_as_nines(stamp), digits_as_nines(stamp_line("00-00-0000", "00:00:00")))
+        << stamp;
     EXPECT_EQ(crlf_lines(read_bytes(staging / "LOGON.BBS")).at(1), stamp);
     if (with_bulletin) {
       EXPECT_EQ(crlf_lines(read_bytes(staging / "NEWFILES.BBS")).at(1), stamp);
