@@ -20,21 +20,10 @@ namespace {
 using test::list_names;
 using test::read_bytes;
 using test::run_error_of;
+using test::StagingDir;
 using test::TempDir;
 using test::write_bytes;
 using Names = std::vector<std::string>;
-
-// Makes a temporary directory the current one (the staging directory).
-struct StagingDir {
-  StagingDir() : saved(::getcwd(nullptr, 0)) { EXPECT_EQ(::chdir(dir.path.c_str()), 0); }
-  ~StagingDir() {
-    EXPECT_EQ(::chdir(saved), 0);
-    std::free(saved);
-  }
-  std::string operator/(const std::string& name) const { return dir / name; }
-  TempDir dir;
-  char* saved;
-};
 
 // The run error an operation raises, with its location (0, 0 for none).
 std::pair<int, int> error_and_location(const std::function<void()>& operation) {

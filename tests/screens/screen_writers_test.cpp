@@ -23,20 +23,9 @@ using test::file_exists;
 using test::kSourceDir;
 using test::list_names;
 using test::read_bytes;
+using test::StagingDir;
 using test::TempDir;
 using test::write_bytes;
-
-// Makes a temporary directory the current one (the staging directory).
-struct StagingDir {
-  StagingDir() : saved(::getcwd(nullptr, 0)) { EXPECT_EQ(::chdir(dir.path.c_str()), 0); }
-  ~StagingDir() {
-    EXPECT_EQ(::chdir(saved), 0);
-    std::free(saved);
-  }
-  std::string operator/(const std::string& name) const { return dir / name; }
-  TempDir dir;
-  char* saved;
-};
 
 Config board(const std::string& bulletin_file, const std::string& logon_file) {
   Config config;

@@ -31,6 +31,15 @@ TempDir::~TempDir() {
   fs::remove_all(path, ignored);
 }
 
+StagingDir::StagingDir() : saved(fs::current_path().string()) {
+  fs::current_path(dir.path);
+}
+
+StagingDir::~StagingDir() {
+  std::error_code ignored;
+  fs::current_path(saved, ignored);
+}
+
 void write_bytes(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

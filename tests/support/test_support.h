@@ -20,6 +20,18 @@ struct TempDir {
   std::string operator/(const std::string& name) const { return path + "/" + name; }
 };
 
+// A fresh temporary directory made the current one (the staging directory of
+// the code under test) for as long as the value lives.
+struct StagingDir {
+  StagingDir();
+  ~StagingDir();
+  StagingDir(const StagingDir&) = delete;
+  StagingDir& operator=(const StagingDir&) = delete;
+  std::string operator/(const std::string& name) const { return dir / name; }
+  TempDir dir;
+  std::string saved;
+};
+
 void write_bytes(const std::string& path, const std::string& bytes);
 std::string read_bytes(const std::string& path);
 bool file_exists(const std::string& path);
