@@ -80,6 +80,23 @@ static int is_directory(DIR* dir, const struct dirent* found, int* listable) {
   return type == DT_DIR;
 }
 
+/* Names live side by side in large blocks, so sorting touches few lines of
+ * memory. */
+static char* take(size_t size) {
+  enum { kBlock = 1 << 20 };
+  static char* block = NULL;
+  static size_t left = 0;
+  if (size > left) {
+    left = size > kBlock ? size : kBlock;
+    block = malloc(left);
+    if (block == NULL) die("malloc");
+  }
+  char* taken = block;
+  block += size;
+  left -= size;
+  return taken;
+}
+
 static struct Entry* list_board(const char* path, size_t* count) {
   DIR* dir = opendir(path);
   if (dir == NULL) die(path);
@@ -93,7 +110,7 @@ static struct Entry* list_board(const char* path, size_t* count) {
     if (!listable) continue;
     if (*count == capacity) entries = realloc(entries, (capacity *= 2) * sizeof *entries);
     const size_t length = strlen(found->d_name);
-    char* both = malloc(2 * length + 2);
+    char* both = take(2 * length + 2);
     memcpy(both, found->d_name, length + 1);
     for (size_t i = 0; i <= length; ++i) {
       const char c = found->d_name[i];
