@@ -1,7 +1,6 @@
 #include "cmd/file_commands.h"
 
-#include <sys/stat.h>
-
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -36,11 +35,6 @@ std::vector<std::string> names_of(const std::vector<Word>& args,
   return names;
 }
 
-bool is_read_only(const std::string& host) {
-  struct stat st;
-  return ::stat(host.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0;
-}
-
 bool same_file(const std::string& a, const std::string& b) {
   std::error_code ignored;
   return fs::equivalent(a, b, ignored);
@@ -70,14 +64,14 @@ std::string host_name_of(const std::string& name) {
   return os::host_path(name);
 }
 
+// Filters the listing where it stands: a big directory is held once, not twice.
 std::vector<os::DirEntry> listable_entries(const Target& target, Admit admit) {
-  std::vector<os::DirEntry> found;
-  for (os::DirEntry& entry : os::list_directory(target.dir, os::OnFailure::kEmpty)) {
-    if (admitted(entry, admit) && name_matches(target.name, entry.name)) {
-      found.push_back(std::move(entry));
-    }
-  }
-  return found;
+  std::vector<os::DirEntry> entries = os::list_directory(target.dir, os::OnFailure::kEmpty);
+  const auto left_out = [&](const os::DirEntry& entry) {
+    return !admitted(entry, admit) || !name_matches(target.name, entry.name);
+  };
+  entries.erase(std::remove_if(entries.begin(), entries.end(), left_out), entries.end());
+  return entries;
 }
 
 int run_if(const std::vector<Word>& args, std::string& out, RunLine run) {
@@ -100,10 +94,10 @@ int run_del(const std::vector<Word>& args, std::string&) {
       status = 1;
     }
     for (const os::DirEntry& entry : matches) {
-      const std::string host = host_name_of(target.dir + entry.name);
+      const std::string name = target.dir + entry.name;
       std::error_code failed;
       // The owner-write bit decides, whoever runs the command (root included).
-      if (entry.read_only || !fs::remove(host, failed)) {
+      if (os::is_read_only(name) || !fs::remove(host_name_of(name), failed)) {
         std::fputs("Access denied\n", stderr);
         status = 1;
       }
@@ -124,7 +118,7 @@ int run_copy(const std::vector<Word>& args, std::string& out) {
   std::error_code ignored;
   if (fs::is_directory(to, ignored)) to += "/" + matches[0].name;
   if (same_file(from, to)) fail("The file cannot be copied onto itself.");
-  if (is_read_only(to)) fail("Access denied");
+  if (os::is_read_only(to)) fail("Access denied");
   if (!copy_bytes(from, to)) fail("The file could not be copied.");
   out += copied_line(1);
   return 0;

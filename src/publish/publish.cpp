@@ -1,5 +1,7 @@
 #include "publish/publish.h"
 
+#include <vector>
+
 #include "run/config.h"
 #include "runtime/commands.h"
 #include "runtime/os.h"
@@ -37,18 +39,13 @@ std::string joined_path(const std::string& dir, const std::string& name) {
   return concat(concat(dir, "\\"), name);
 }
 
-// As DOS COPY, a read-only screen in the display directory is not replaced.
-void refuse_read_only_target(const std::string& display_dir, const std::string& name) {
-  for (const os::DirEntry& entry :
-       os::list_directory(concat(display_dir, "\\"), os::OnFailure::kEmpty)) {
-    if (entry.name == name && entry.read_only && !entry.directory) raise_run_error(kAccessDenied);
-  }
-}
+// Large blocks keep the number of read and write calls for a big screen low.
+constexpr std::size_t kCopyBlock = 64 * 1024;
 
 void copy_bytes(os::Handle from, os::Handle to) {
-  char block[8192];
-  while (const std::size_t got = os::read_file(from, block, sizeof block)) {
-    os::write_file(to, block, got);
+  std::vector<char> block(kCopyBlock);
+  while (const std::size_t got = os::read_file(from, block.data(), block.size())) {
+    os::write_file(to, block.data(), got);
   }
 }
 
@@ -72,7 +69,8 @@ std::string temporary_name(const std::string& display_dir, const std::string& na
 void publish_screen(const std::string& display_dir, const std::string& name) {
   const std::string target = joined_path(display_dir, name);
   const std::string temporary = temporary_name(display_dir, name);
-  refuse_read_only_target(display_dir, name);
+  // As DOS COPY, a read-only screen in the display directory is not replaced.
+  if (os::is_read_only(target)) raise_run_error(kAccessDenied);
   const os::Handle source = os::open_file(name, os::Access::kRead);
   os::Handle copy = 0;
   bool copy_open = false;

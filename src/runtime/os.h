@@ -41,9 +41,8 @@ void close_handle(Handle handle) noexcept;
 struct DirEntry {
   std::string name;  // as the directory stores it
   bool directory = false;
-  bool hidden = false;     // a name beginning with "."
-  bool system = false;     // anything that is neither a regular file nor a directory
-  bool read_only = false;  // no owner-write permission bit
+  bool hidden = false;  // a name beginning with "."
+  bool system = false;  // anything that is neither a regular file nor a directory
 };
 
 enum class OnFailure { kRaise, kEmpty };
@@ -51,6 +50,9 @@ enum class OnFailure { kRaise, kEmpty };
 // The entries of a directory ("" is the current one), "." and ".." left out.
 // A directory that cannot be read raises (missing: 76) or gives no entries.
 std::vector<DirEntry> list_directory(const std::string& dir, OnFailure on_failure);
+// True for a regular file (a link followed) without the owner-write bit;
+// false for anything else, a missing name included. Never fails.
+bool is_read_only(const std::string& name);
 void delete_file(const std::string& name);
 // Replaces to with from in one step.
 void rename_file(const std::string& from, const std::string& to);

@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <string_view>
 
 #include "runtime/os.h"
 #include "runtime/run_error.h"
@@ -106,7 +107,7 @@ int dos_code_for_errno(int error, const std::string& host) {
   raise_os_error(error, host);
 }
 
-bool is_read_only(const struct stat& st) {
+bool lacks_owner_write(const struct stat& st) {
   return (st.st_mode & S_IWUSR) == 0;
 }
 
@@ -114,9 +115,35 @@ bool is_read_only(const struct stat& st) {
 void refuse_read_only(const std::string& host) {
   struct stat st;
   if (::stat(host.c_str(), &st) != 0) return;
-  if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && is_read_only(st))) {
+  if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && lacks_owner_write(st))) {
     raise_dos_error(kAccessDenied);
   }
+}
+
+// The type comes from readdir where the file system gives it; only links and
+// entries of unknown type cost a stat (which follows a link, as DOS sees the
+// file it names). A link that leads nowhere is neither a file nor a directory.
+void set_type(DirEntry& entry, DIR* stream, const dirent& found) {
+  switch (found.d_type) {
+    case DT_DIR:
+      entry.directory = true;
+      return;
+    case DT_REG:
+      return;
+    case DT_LNK:
+    case DT_UNKNOWN:
+      break;
+    default:
+      entry.system = true;
+      return;
+  }
+  struct stat st;
+  if (::fstatat(::dirfd(stream), found.d_name, &st, 0) != 0) {
+    entry.system = true;
+    return;
+  }
+  entry.directory = S_ISDIR(st.st_mode);
+  entry.system = !S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode);
 }
 
 void on_interrupt(int) {
@@ -215,23 +242,20 @@ std::vector<DirEntry> list_directory(const std::string& dir, OnFailure on_failur
   }
   std::vector<DirEntry> entries;
   while (const dirent* found = ::readdir(stream)) {
-    const std::string name = found->d_name;
+    const std::string_view name = found->d_name;
     if (name == "." || name == "..") continue;
-    DirEntry entry;
+    DirEntry& entry = entries.emplace_back();
     entry.name = name;
     entry.hidden = name[0] == '.';
-    struct stat st;
-    if (::fstatat(::dirfd(stream), found->d_name, &st, 0) != 0) {
-      entry.system = true;
-    } else {
-      entry.directory = S_ISDIR(st.st_mode);
-      entry.system = !S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode);
-      entry.read_only = is_read_only(st);
-    }
-    entries.push_back(std::move(entry));
+    set_type(entry, stream, *found);
   }
   ::closedir(stream);
   return entries;
+}
+
+bool is_read_only(const std::string& name) {
+  struct stat st;
+  return ::stat(host_path(name).c_str(), &st) == 0 && S_ISREG(st.st_mode) && lacks_owner_write(st);
 }
 
 void delete_file(const std::string& name) {
