@@ -1,9 +1,12 @@
 #include "cmd/dir_command.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "cmd/file_commands.h"
 #include "runtime/cp437.h"
@@ -20,11 +23,12 @@ struct DirOptions {
   bool ordered = false;
 };
 
+// A listing as DIR shows it. Each entry's name has become the name DOS shows;
+// the few host names that differ from it are kept aside, by entry index, so
+// a big directory holds one string per name.
 struct Shown {
-  std::string name;  // as displayed
-  std::string key;   // upper-cased, for /O
-  std::string host_name;
-  bool directory = false;
+  std::vector<os::DirEntry> entries;
+  std::vector<std::pair<std::size_t, std::string>> host_names;  // ascending index
 };
 
 DirOptions read_options(const std::vector<Word>& args) {
@@ -62,23 +66,84 @@ Target dir_target(const std::string& path) {
   return {parts.dir, parts.name};
 }
 
-std::string upper_key(const std::string& name) {
-  std::string key = name;
-  for (char& c : key) c = upper_case_byte(c);
-  return key;
+// Bytes 0x20 to 0x7F show as themselves, so most names need no conversion.
+bool shows_as_itself(const std::string& host_name) {
+  for (const char c : host_name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte > 0x7F) return false;
+  }
+  return true;
 }
 
-bool listed_before(const Shown& a, const Shown& b) {
-  if (a.directory != b.directory) return a.directory;
-  if (a.key != b.key) return a.key < b.key;
-  return a.host_name < b.host_name;
+Shown shown_listing(std::vector<os::DirEntry> entries) {
+  Shown shown;
+  for (std::size_t index = 0; index < entries.size(); ++index) {
+    os::DirEntry& entry = entries[index];
+    if (shows_as_itself(entry.name)) continue;
+    std::string name = display_name(entry.name);
+    if (name == entry.name) continue;
+    shown.host_names.emplace_back(index, std::move(entry.name));
+    entry.name = std::move(name);
+  }
+  shown.entries = std::move(entries);
+  return shown;
 }
 
-std::string size_column(const Shown& shown, const std::string& dir) {
+const std::string& host_name_at(const Shown& shown, std::size_t index) {
+  const auto& aside = shown.host_names;
+  const auto found =
+      std::lower_bound(aside.begin(), aside.end(), index,
+                       [](const auto& kept, std::size_t i) { return kept.first < i; });
+  return found != aside.end() && found->first == index ? found->second : shown.entries[index].name;
+}
+
+// upper_case_byte of every byte, looked up here: sorting a big directory
+// compares names millions of times.
+const std::array<unsigned char, 256> kUpperOf = [] {
+  std::array<unsigned char, 256> table{};
+  for (std::size_t byte = 0; byte < table.size(); ++byte) {
+    table[byte] = static_cast<unsigned char>(upper_case_byte(static_cast<char>(byte)));
+  }
+  return table;
+}();
+
+// How a and b compare once upper-cased, byte by byte, without making the copies.
+int compare_upper_cased(const std::string& a, const std::string& b) {
+  const std::size_t common = std::min(a.size(), b.size());
+  for (std::size_t at = 0; at < common; ++at) {
+    const unsigned char x = kUpperOf[static_cast<unsigned char>(a[at])];
+    const unsigned char y = kUpperOf[static_cast<unsigned char>(b[at])];
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+// The entry indices in the order shown: with /O the directories first, then
+// the files, each group by upper-cased shown name, equal ones by host name.
+std::vector<std::uint32_t> shown_order(const Shown& shown, bool ordered) {
+  std::vector<std::uint32_t> order(shown.entries.size());
+  for (std::size_t index = 0; index < order.size(); ++index) {
+    order[index] = static_cast<std::uint32_t>(index);
+  }
+  if (!ordered) return order;
+  const auto listed_before = [&shown](std::uint32_t a, std::uint32_t b) {
+    const os::DirEntry& x = shown.entries[a];
+    const os::DirEntry& y = shown.entries[b];
+    if (x.directory != y.directory) return x.directory;
+    const int by_name = compare_upper_cased(x.name, y.name);
+    if (by_name != 0) return by_name < 0;
+    return host_name_at(shown, a) < host_name_at(shown, b);
+  };
+  std::sort(order.begin(), order.end(), listed_before);
+  return order;
+}
+
+std::string size_column(const os::DirEntry& entry, const std::string& host_name,
+                        const std::string& dir) {
   char column[32];
-  if (shown.directory) return "    <DIR>     ";
+  if (entry.directory) return "    <DIR>     ";
   std::error_code ignored;
-  const auto size = fs::file_size(host_name_of(dir + shown.host_name), ignored);
+  const auto size = fs::file_size(host_name_of(dir + host_name), ignored);
   std::snprintf(column, sizeof column, "%14llu",
                 ignored ? 0ULL : static_cast<unsigned long long>(size));
   return column;
@@ -105,21 +170,20 @@ std::string display_name(const std::string& host_name) {
   return shown;
 }
 
-int run_dir(const std::vector<Word>& args, std::string& out) {
+int run_dir(const std::vector<Word>& args, Output& out) {
   const DirOptions options = read_options(args);
   const Target target = dir_target(options.path);
-  std::vector<Shown> listed;
-  for (const os::DirEntry& entry : listable_entries(target, Admit::kFilesAndDirectories)) {
-    Shown shown{display_name(entry.name), "", entry.name, entry.directory};
-    if (options.ordered) shown.key = upper_key(shown.name);
-    listed.push_back(std::move(shown));
-  }
-  if (listed.empty()) fail("File Not Found");
-  if (options.ordered) std::sort(listed.begin(), listed.end(), listed_before);
-  for (const Shown& shown : listed) {
-    if (!options.bare) out += size_column(shown, target.dir) + "  ";
-    out += shown.name;
-    out += "\r\n";
+  const Shown shown = shown_listing(listable_entries(target, Admit::kFilesAndDirectories));
+  if (shown.entries.empty()) fail("File Not Found");
+  const std::vector<std::uint32_t> order = shown_order(shown, options.ordered);
+  for (const std::uint32_t index : order) {
+    const os::DirEntry& entry = shown.entries[index];
+    if (!options.bare) {
+      put(out, size_column(entry, host_name_at(shown, index), target.dir));
+      put(out, "  ");
+    }
+    put(out, entry.name);
+    put(out, "\r\n");
   }
   return 0;
 }

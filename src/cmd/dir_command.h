@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "cmd/command_line.h"
+#include "cmd/output.h"
 
 namespace filescreens::cmd {
 
-// Appends the listing to out and returns the exit status; "File Not Found"
-// (status 1, nothing in out) when nothing matches.
-int run_dir(const std::vector<Word>& args, std::string& out);
+// Puts the listing to out and returns the exit status; "File Not Found"
+// (status 1, nothing put) when nothing matches.
+int run_dir(const std::vector<Word>& args, Output& out);
 
 // A host name as DOS shows it: valid UTF-8 becomes CP437 ("?" for characters
 // the code page lacks), other bytes pass unchanged; control bytes become "?"

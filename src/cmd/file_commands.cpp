@@ -74,7 +74,7 @@ std::vector<os::DirEntry> listable_entries(const Target& target, Admit admit) {
   return entries;
 }
 
-int run_if(const std::vector<Word>& args, std::string& out, RunLine run) {
+int run_if(const std::vector<Word>& args, Output& out, RunLine run) {
   if (args.size() < 3 || args[0].is_switch || ascii_upper(args[0].text) != "EXIST") {
     fail("The syntax of the command is incorrect.");
   }
@@ -82,7 +82,7 @@ int run_if(const std::vector<Word>& args, std::string& out, RunLine run) {
   return run(std::vector<Word>(args.begin() + 2, args.end()), out);
 }
 
-int run_del(const std::vector<Word>& args, std::string&) {
+int run_del(const std::vector<Word>& args, Output&) {
   const std::vector<std::string> patterns = names_of(args, {"Q", "F"});
   if (patterns.empty()) fail("The syntax of the command is incorrect.");
   int status = 0;
@@ -106,7 +106,7 @@ int run_del(const std::vector<Word>& args, std::string&) {
   return status;
 }
 
-int run_copy(const std::vector<Word>& args, std::string& out) {
+int run_copy(const std::vector<Word>& args, Output& out) {
   const std::vector<std::string> names = names_of(args, {"Y", "B"});
   if (names.size() != 2) fail("The syntax of the command is incorrect.");
   const Target source = split_pattern(names[0]);
@@ -120,7 +120,7 @@ int run_copy(const std::vector<Word>& args, std::string& out) {
   if (same_file(from, to)) fail("The file cannot be copied onto itself.");
   if (os::is_read_only(to)) fail("Access denied");
   if (!copy_bytes(from, to)) fail("The file could not be copied.");
-  out += copied_line(1);
+  put(out, copied_line(1));
   return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cmd/command_line.h"
+#include "cmd/output.h"
 #include "runtime/dos_pattern.h"
 #include "runtime/os.h"
 
@@ -25,13 +26,13 @@ std::string host_name_of(const std::string& name);
 std::vector<os::DirEntry> listable_entries(const Target& target, Admit admit);
 
 // The command that runs the rest of a line, as the interpreter dispatches it.
-using RunLine = int (*)(const std::vector<Word>& words, std::string& out);
+using RunLine = int (*)(const std::vector<Word>& words, Output& out);
 
 // IF EXIST name command: runs the command when a normal file matches name.
-int run_if(const std::vector<Word>& args, std::string& out, RunLine run);
+int run_if(const std::vector<Word>& args, Output& out, RunLine run);
 // DEL pattern...: deletes the matching normal files, never asking.
-int run_del(const std::vector<Word>& args, std::string& out);
+int run_del(const std::vector<Word>& args, Output& out);
 // COPY source destination: one file into a directory or onto a name.
-int run_copy(const std::vector<Word>& args, std::string& out);
+int run_copy(const std::vector<Word>& args, Output& out);
 
 }  // namespace filescreens::cmd

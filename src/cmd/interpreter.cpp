@@ -12,13 +12,13 @@
 namespace filescreens::cmd {
 namespace {
 
-int run_if_line(const std::vector<Word>& args, std::string& out) {
+int run_if_line(const std::vector<Word>& args, Output& out) {
   return run_if(args, out, run_words);
 }
 
 struct Builtin {
   const char* name;
-  int (*run)(const std::vector<Word>& args, std::string& out);
+  int (*run)(const std::vector<Word>& args, Output& out);
 };
 
 constexpr Builtin kBuiltins[] = {
@@ -37,13 +37,6 @@ std::FILE* open_redirects(const std::vector<Redirect>& redirects) {
   return target;
 }
 
-// False when the output could not be written whole (a full disk, say).
-bool write_all(std::FILE* target, const std::string& bytes) {
-  const bool put = std::fwrite(bytes.data(), 1, bytes.size(), target) == bytes.size();
-  const bool finished = (target == stdout ? std::fflush(stdout) : std::fclose(target)) == 0;
-  return put && finished;
-}
-
 std::string prompt() {
   std::error_code ignored;
   return std::filesystem::current_path(ignored).string() + ">";
@@ -57,7 +50,7 @@ bool is_exit(const std::string& text) {
 
 }  // namespace
 
-int run_words(const std::vector<Word>& words, std::string& out) {
+int run_words(const std::vector<Word>& words, Output& out) {
   if (words.empty()) return 0;
   const std::string name = ascii_upper(words[0].text);
   for (const Builtin& builtin : kBuiltins) {
@@ -69,18 +62,18 @@ int run_words(const std::vector<Word>& words, std::string& out) {
 }
 
 int run_line(const std::string& text) {
-  std::FILE* target = stdout;
-  std::string out;
+  Output out;
   int status = 1;
   try {
     const CommandLine line = split_command(text);
-    target = open_redirects(line.redirects);
+    out.target = open_redirects(line.redirects);
     status = run_words(line.words, out);
   } catch (const CommandFailure& failure) {
     std::fprintf(stderr, "%s\n", failure.message.c_str());
     status = 1;
   }
-  if (!write_all(target, out)) {
+  // False when the output could not be written whole (a full disk, say).
+  if (!finish_output(out)) {
     std::fputs("The output could not be written.\n", stderr);
     status = 1;
   }

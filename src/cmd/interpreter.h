@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cmd/command_line.h"
+#include "cmd/output.h"
 
 namespace filescreens::cmd {
 
@@ -14,8 +15,8 @@ namespace filescreens::cmd {
 // (0, or 1 after a message on standard error).
 int run_line(const std::string& text);
 
-// Runs the command that the words name, its standard output appended to out.
-int run_words(const std::vector<Word>& words, std::string& out);
+// Runs the command that the words name, its standard output put to out.
+int run_words(const std::vector<Word>& words, Output& out);
 
 // The program: "/C command" runs the command; no argument reads commands
 // from standard input until EXIT or its end.

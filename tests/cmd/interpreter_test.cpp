@@ -1,6 +1,7 @@
 // The interpreter program run as the system runs it: argv {path, "/C", text}.
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -66,6 +67,35 @@ TEST(Interpreter, DirPathForms) {
     const auto result = run_cmd(dir, c.text);
     EXPECT_EQ(result.exit_code, 0) << c.text << ": " << result.err;
     EXPECT_EQ(result.out, c.out) << c.text;
+  }
+}
+
+// The listing goes out in chunks: one longer than a chunk arrives whole and
+// in order, and a target that takes nothing is reported either way.
+TEST(Interpreter, LongListingArrivesWholeAndAnUnwritableOutputIsReported) {
+  TempDir dir;
+  make_dir(dir / "many");
+  make_dir(dir / "few");
+  write_bytes(dir / "few/one.dat", "");
+  std::string expected;
+  for (int i = 0; i < 7000; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "n%05d.dat", 6999 - i);
+    write_bytes(dir / "many/" + name, "");
+  }
+  for (int i = 0; i < 7000; ++i) {
+    char line[16];
+    std::snprintf(line, sizeof line, "n%05d.dat\r\n", i);
+    expected += line;
+  }
+  auto result = run_cmd(dir, "DIR many /B /O > out.dat");
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(read_bytes(dir / "out.dat"), expected);
+
+  for (const char* text : {"DIR many /B /O > /dev/full", "DIR few /B > /dev/full"}) {
+    result = run_cmd(dir, text);
+    EXPECT_EQ(result.exit_code, 1) << text;
+    EXPECT_EQ(result.err, "The output could not be written.\n") << text;
   }
 }
 
