@@ -16,6 +16,23 @@ constexpr struct {
     {0xA4, 0xA5}, {0x86, 0x8F}, {0x87, 0x80},
 };
 
+// The upper-case form of every byte, made from the rules above at compile time.
+struct UpperTable {
+  unsigned char of[256];
+};
+
+constexpr UpperTable make_upper_table() {
+  UpperTable table{};
+  for (int byte = 0; byte < 256; ++byte) {
+    table.of[byte] =
+        static_cast<unsigned char>(byte >= 'a' && byte <= 'z' ? byte - 'a' + 'A' : byte);
+  }
+  for (const auto& letter : kCp437Upper) table.of[letter.lower] = letter.upper;
+  return table;
+}
+
+constexpr UpperTable kUpper = make_upper_table();
+
 }  // namespace
 
 void check_text_length(std::size_t length) {
@@ -41,12 +58,7 @@ std::string left_part(const std::string& s, int n) {
 }
 
 char upper_case_byte(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  if (byte >= 'a' && byte <= 'z') return static_cast<char>(byte - 'a' + 'A');
-  for (const auto& letter : kCp437Upper) {
-    if (letter.lower == byte) return static_cast<char>(letter.upper);
-  }
-  return c;
+  return static_cast<char>(kUpper.of[static_cast<unsigned char>(c)]);
 }
 
 std::string upper_case(const std::string& s) {
@@ -68,6 +80,9 @@ std::string strip_right(const std::string& s, const std::string& set) {
 }
 
 std::string clean_line(const std::string& s) {
+  // Most lines have nothing to strip: no LF or CR at either end.
+  const auto is_line_end = [](char c) { return c == '\n' || c == '\r'; };
+  if (s.empty() || (!is_line_end(s.front()) && !is_line_end(s.back()))) return s;
   const std::string lf = char_text(10);
   const std::string cr = char_text(13);
   return strip_right(strip_left(strip_right(strip_left(s, lf), lf), cr), cr);

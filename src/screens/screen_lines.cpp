@@ -1,5 +1,8 @@
 #include "screens/screen_lines.h"
 
+#include <initializer_list>
+#include <string_view>
+
 #include "runtime/string_ops.h"
 
 namespace filescreens {
@@ -16,18 +19,20 @@ std::string run_of_79(const std::string& run_of_20) {
 }
 
 // Blanks that bring a line to 79 columns; none when the text already fills it.
-std::string fill(int count) {
-  return count < 1 ? std::string() : std::string(static_cast<std::size_t>(count), ' ');
+std::size_t fill(int count) {
+  return count < 1 ? 0 : static_cast<std::size_t>(count);
 }
 
-// "@X" followed by the background text and one foreground text.
-std::string colour_code(const Config& config, const std::string& foreground) {
-  return concat(concat("@X", config.back_color), foreground);
-}
-
-std::string joined(std::initializer_list<std::string> pieces) {
+// The pieces one after another, then that many blanks: one string, sized once.
+// A line longer than a string may be is run error 15, as concat raises it.
+std::string joined(std::initializer_list<std::string_view> pieces, std::size_t blanks = 0) {
+  std::size_t length = blanks;
+  for (const std::string_view piece : pieces) length += piece.size();
+  check_text_length(length);
   std::string line;
-  for (const std::string& piece : pieces) line = concat(line, piece);
+  line.reserve(length);
+  for (const std::string_view piece : pieces) line.append(piece);
+  line.append(blanks, ' ');
   return line;
 }
 
@@ -43,19 +48,19 @@ std::string stamp_line(const std::string& date, const std::string& time) {
 }
 
 std::string rule_line(const Config& config) {
-  return concat(colour_code(config, config.rule_color), run_of_79(kTwentyEquals));
+  return joined({"@X", config.back_color, config.rule_color, run_of_79(kTwentyEquals)});
 }
 
 std::string band_line(const Config& config, ScreenKind kind) {
   const std::string foreground = kind == ScreenKind::kBulletin ? "F" : config.title_color;
-  return concat(colour_code(config, foreground), run_of_79(kTwentyBlanks));
+  return joined({"@X", config.back_color, foreground, run_of_79(kTwentyBlanks)});
 }
 
 std::string title_line(const Config& config, ScreenKind kind) {
-  const std::string code = colour_code(config, config.title_color);
+  const std::string code = joined({"@X", config.back_color, config.title_color});
   const std::string repeated = kind == ScreenKind::kBulletin ? code : std::string();
-  return joined({code, kTenBlanks, config.banner_title, repeated,
-                 fill(69 - text_length(config.banner_title))});
+  return joined({code, kTenBlanks, config.banner_title, repeated},
+                fill(69 - text_length(config.banner_title)));
 }
 
 std::string banner_line(const Config& config, ScreenKind kind) {
@@ -63,9 +68,10 @@ std::string banner_line(const Config& config, ScreenKind kind) {
                                                 : title_line(config, kind);
 }
 
+// Called once for every listed name: no piece is copied on the way.
 std::string entry_row(const Config& config, const std::string& name) {
-  return joined(
-      {colour_code(config, config.entry_color), kTwentyBlanks, name, fill(59 - text_length(name))});
+  return joined({"@X", config.back_color, config.entry_color, kTwentyBlanks, name},
+                fill(59 - text_length(name)));
 }
 
 std::string closing_line() {

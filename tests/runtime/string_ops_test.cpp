@@ -33,8 +33,17 @@ TEST(StringOps, StripBySetOfBytes) {
 
 TEST(StringOps, CleanLineStripsLineFeedsBeforeCarriageReturns) {
   const std::pair<std::string, std::string> cases[] = {
-      {"abc\r\n", "abc"}, {"abc\n\r", "abc\n"}, {"\n\rabc", "abc"},         {"\r\nabc", "\nabc"},
-      {"\r\n", ""},       {"\n\nabc\n", "abc"}, {" a\tb\nc ", " a\tb\nc "},
+      {"abc\r\n", "abc"},
+      {"abc\n\r", "abc\n"},
+      {"\n\rabc", "abc"},
+      {"\r\nabc", "\nabc"},
+      {"\r\n", ""},
+      {"\n\nabc\n", "abc"},
+      {" a\tb\nc ", " a\tb\nc "},
+      {"", ""},
+      {"\rabc", "abc"},
+      {"abc\n", "abc"},
+      {"\n", ""},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(clean_line(in), out) << in;
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/run_error_test_util.h"
+
 namespace filescreens {
 namespace {
 
@@ -107,6 +109,30 @@ TEST(ScreenLines, EveryConfiguredLineKind) {
        "@X12EF" + blanks(20) + "X" + blanks(58)},
   };
   for (const Case& c : cases) EXPECT_EQ(c.line(), c.expected) << c.what;
+}
+
+// A line longer than a string may be is run error 15; the fill counts too.
+TEST(ScreenLines, LongestLineIsTheLongestString) {
+  const auto with_back = [](std::size_t n) {
+    return colours(std::string(n, '1'), "9", "E", "B", "T");
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> line;
+    int number;
+  };
+  const Case cases[] = {
+      {"entry row of 32,750", [] { entry_row(kBoard, std::string(32726, 'N')); }, 0},
+      {"entry row of 32,751", [] { entry_row(kBoard, std::string(32727, 'N')); }, 15},
+      {"filled entry row of 32,750", [&] { entry_row(with_back(32668), ""); }, 0},
+      {"filled entry row of 32,751", [&] { entry_row(with_back(32669), "A"); }, 15},
+      {"bulletin title of 32,751",
+       [] { title_line(titled(std::string(32733, 't')), ScreenKind::kBulletin); }, 15},
+      {"logon title of 32,750",
+       [] { title_line(titled(std::string(32736, 't')), ScreenKind::kLogon); }, 0},
+      {"rule of 32,751", [&] { rule_line(with_back(32669)); }, 15},
+  };
+  for (const Case& c : cases) EXPECT_EQ(test::run_error_of(c.line), c.number) << c.what;
 }
 
 }  // namespace
