@@ -24,9 +24,16 @@ TEST(Cp437, Utf8Sequences) {
     std::size_t length;
   };
   const Case cases[] = {
-      {"a", 1},           {"\xC3\xA9", 2},     {"\xE2\x94\x80", 3}, {"\xF0\x9F\x98\x80", 4},
-      {"\xC3", 0},        {"\x80", 0},         {"\xC0\xAF", 0},     {"\xED\xA0\x80", 0},
-      {"\xE2\x94", 0},    {"\xF5\x80\x80\x80", 0},
+      {"a", 1},
+      {"\xC3\xA9", 2},
+      {"\xE2\x94\x80", 3},
+      {"\xF0\x9F\x98\x80", 4},
+      {"\xC3", 0},
+      {"\x80", 0},
+      {"\xC0\xAF", 0},
+      {"\xED\xA0\x80", 0},
+      {"\xE2\x94", 0},
+      {"\xF5\x80\x80\x80", 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(utf8_sequence_length(c.bytes, 0), c.length) << c.bytes;
