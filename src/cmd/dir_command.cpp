@@ -97,22 +97,12 @@ const std::string& host_name_at(const Shown& shown, std::size_t index) {
   return found != aside.end() && found->first == index ? found->second : shown.entries[index].name;
 }
 
-// upper_case_byte of every byte, looked up here: sorting a big directory
-// compares names millions of times.
-const std::array<unsigned char, 256> kUpperOf = [] {
-  std::array<unsigned char, 256> table{};
-  for (std::size_t byte = 0; byte < table.size(); ++byte) {
-    table[byte] = static_cast<unsigned char>(upper_case_byte(static_cast<char>(byte)));
-  }
-  return table;
-}();
-
 // How a and b compare once upper-cased, byte by byte, without making the copies.
 int compare_upper_cased(const std::string& a, const std::string& b) {
   const std::size_t common = std::min(a.size(), b.size());
   for (std::size_t at = 0; at < common; ++at) {
-    const unsigned char x = kUpperOf[static_cast<unsigned char>(a[at])];
-    const unsigned char y = kUpperOf[static_cast<unsigned char>(b[at])];
+    const auto x = static_cast<unsigned char>(upper_case_byte(a[at]));
+    const auto y = static_cast<unsigned char>(upper_case_byte(b[at]));
     if (x != y) return x < y ? -1 : 1;
   }
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);

@@ -8,31 +8,6 @@ namespace {
 constexpr int kInvalidArgument = 5;
 constexpr int kTextTooLong = 15;
 
-// The seven code-page-437 letters that upper-case, besides a to z.
-constexpr struct {
-  unsigned char lower, upper;
-} kCp437Upper[] = {
-    {0x84, 0x8E}, {0x94, 0x99}, {0x81, 0x9A}, {0x82, 0x90},
-    {0xA4, 0xA5}, {0x86, 0x8F}, {0x87, 0x80},
-};
-
-// The upper-case form of every byte, made from the rules above at compile time.
-struct UpperTable {
-  unsigned char of[256];
-};
-
-constexpr UpperTable make_upper_table() {
-  UpperTable table{};
-  for (int byte = 0; byte < 256; ++byte) {
-    table.of[byte] =
-        static_cast<unsigned char>(byte >= 'a' && byte <= 'z' ? byte - 'a' + 'A' : byte);
-  }
-  for (const auto& letter : kCp437Upper) table.of[letter.lower] = letter.upper;
-  return table;
-}
-
-constexpr UpperTable kUpper = make_upper_table();
-
 }  // namespace
 
 void check_text_length(std::size_t length) {
@@ -55,10 +30,6 @@ int text_length(const std::string& s) {
 std::string left_part(const std::string& s, int n) {
   if (n < 0) raise_run_error(kInvalidArgument);
   return s.substr(0, static_cast<std::size_t>(n));
-}
-
-char upper_case_byte(char c) {
-  return static_cast<char>(kUpper.of[static_cast<unsigned char>(c)]);
 }
 
 std::string upper_case(const std::string& s) {

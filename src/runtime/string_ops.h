@@ -3,6 +3,7 @@
 // past that raises run error 15, a bad count or code raises 5.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 
@@ -20,7 +21,32 @@ int text_length(const std::string& s);
 std::string left_part(const std::string& s, int n);
 // a-z and seven code-page-437 letters to upper case; every other byte stays.
 std::string upper_case(const std::string& s);
-char upper_case_byte(char c);
+
+namespace detail {
+
+// The upper-case form of every byte: a to z, and the seven code-page-437
+// letters 0x84, 0x94, 0x81, 0x82, 0xA4, 0x86, 0x87. Made at compile time and
+// kept here so that the byte-wise upper-casing of hot loops (sorting a
+// directory) is a plain table look-up.
+constexpr std::array<unsigned char, 256> make_upper_case_table() {
+  constexpr unsigned char kCp437[][2] = {{0x84, 0x8E}, {0x94, 0x99}, {0x81, 0x9A}, {0x82, 0x90},
+                                         {0xA4, 0xA5}, {0x86, 0x8F}, {0x87, 0x80}};
+  std::array<unsigned char, 256> table{};
+  for (int byte = 0; byte < 256; ++byte) {
+    table[byte] = static_cast<unsigned char>(byte >= 'a' && byte <= 'z' ? byte - 'a' + 'A' : byte);
+  }
+  for (const auto& letter : kCp437) table[letter[0]] = letter[1];
+  return table;
+}
+
+inline constexpr std::array<unsigned char, 256> kUpperCaseTable = make_upper_case_table();
+
+}  // namespace detail
+
+inline char upper_case_byte(char c) {
+  return static_cast<char>(detail::kUpperCaseTable[static_cast<unsigned char>(c)]);
+}
+
 // s without the leading (trailing) bytes that occur anywhere in set.
 std::string strip_left(const std::string& s, const std::string& set);
 std::string strip_right(const std::string& s, const std::string& set);
