@@ -1,7 +1,6 @@
 #include "cmd/dir_command.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
