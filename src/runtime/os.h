@@ -31,6 +31,8 @@ bool is_device(Handle handle);
 std::size_t read_file(Handle handle, char* buffer, std::size_t size);
 // All of the bytes, or run error 61 (disk full) / the mapped number.
 void write_file(Handle handle, const char* data, std::size_t size);
+// The same for the end of a run that is already failing: a failure is ignored.
+void write_file_quietly(Handle handle, const char* data, std::size_t size) noexcept;
 void truncate_file(Handle handle);
 std::int64_t file_size(Handle handle);
 // Makes what was written durable before a rename publishes the file.

@@ -146,6 +146,22 @@ void set_type(DirEntry& entry, DIR* stream, const dirent& found) {
   entry.system = !S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode);
 }
 
+// Writes all of the bytes: 0 when done, else the errno of the failing write,
+// or kShortWrite when a write took nothing.
+constexpr int kShortWrite = -1;
+
+int write_all(int fd, const char* data, std::size_t size) noexcept {
+  while (size > 0) {
+    const ssize_t put = ::write(fd, data, size);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) return errno;
+    if (put == 0) return kShortWrite;
+    data += put;
+    size -= static_cast<std::size_t>(put);
+  }
+  return 0;
+}
+
 void on_interrupt(int) {
   g_break_request = 1;
 }
@@ -202,14 +218,13 @@ std::size_t read_file(Handle handle, char* buffer, std::size_t size) {
 }
 
 void write_file(Handle handle, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t put = ::write(static_cast<int>(handle), data, size);
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) raise_os_error(errno, "");
-    if (put == 0) raise_run_error(kDiskFull);
-    data += put;
-    size -= static_cast<std::size_t>(put);
-  }
+  const int error = write_all(static_cast<int>(handle), data, size);
+  if (error == kShortWrite) raise_run_error(kDiskFull);
+  if (error != 0) raise_os_error(error, "");
+}
+
+void write_file_quietly(Handle handle, const char* data, std::size_t size) noexcept {
+  write_all(static_cast<int>(handle), data, size);
 }
 
 void truncate_file(Handle handle) {
@@ -343,15 +358,7 @@ int console_columns() {
 }
 
 void console_write(const std::string& bytes) noexcept {
-  const char* data = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t put = ::write(STDERR_FILENO, data, left);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return;
-    data += put;
-    left -= static_cast<std::size_t>(put);
-  }
+  write_all(STDERR_FILENO, bytes.data(), bytes.size());
 }
 
 void install_break_handler() {

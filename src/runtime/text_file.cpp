@@ -86,14 +86,11 @@ void flush_file(OpenFile& file) {
   os::write_file(file.handle, file.pending.data(), file.pending.size());
 }
 
-// The one run error caught outside the frame: when a run error is already
-// being reported, or the run is ending on a break, a failing write has no
-// report of its own left to make. The other files are still written.
+// When a run error is already being reported, or the run is ending on a
+// break, a failing write has no report of its own left to make.
 void flush_file_quietly(OpenFile& file) noexcept {
-  try {
-    flush_file(file);
-  } catch (const RunError&) {
-  }
+  os::write_file_quietly(file.handle, file.pending.data(), file.pending.size());
+  file.pending.clear();
 }
 
 void buffer_bytes(OpenFile& file, const char* data, std::size_t size) {
