@@ -12,6 +12,7 @@ namespace filescreens {
 namespace {
 
 using test::ChildResult;
+using test::crlf_lines;
 using test::file_exists;
 using test::kFilescreens;
 using test::kInterpreter;
@@ -49,15 +50,6 @@ struct Board {
   }
   TempDir dir;
 };
-
-std::vector<std::string> crlf_lines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    lines.push_back(bytes.substr(start, end - start));
-  }
-  return lines;
-}
 
 // The bulletin fixture of three names, with the stamp line of the run.
 std::vector<std::string> expected_bulletin(const std::string& stamp) {

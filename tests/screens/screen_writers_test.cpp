@@ -19,6 +19,7 @@
 namespace filescreens {
 namespace {
 
+using test::crlf_lines;
 using test::file_exists;
 using test::kSourceDir;
 using test::list_names;
@@ -43,16 +44,6 @@ Config board(const std::string& bulletin_file, const std::string& logon_file) {
 
 const std::string kThreeNames = "ARC.ZIP\r\nBIGGAME.EXE\r\nREADME.TXT\r\n";
 const std::string kFixedStamp = stamp_line("01-02-2003", "04:05:06");
-
-std::vector<std::string> crlf_lines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    lines.push_back(bytes.substr(start, end - start));
-  }
-  EXPECT_EQ(start, bytes.size()) << "bytes after the last line end";
-  return lines;
-}
 
 // The text with every digit replaced by 9: the shape of a stamp line.
 std::string digits_as_nines(std::string text) {

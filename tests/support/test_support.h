@@ -34,6 +34,9 @@ struct StagingDir {
 
 void write_bytes(const std::string& path, const std::string& bytes);
 std::string read_bytes(const std::string& path);
+// The lines of a file that ends every line with CR LF, without their line
+// ends; bytes after the last CR LF fail the test.
+std::vector<std::string> crlf_lines(const std::string& bytes);
 bool file_exists(const std::string& path);
 // Sorted names of the entries of a directory.
 std::vector<std::string> list_names(const std::string& dir);
