@@ -72,12 +72,15 @@ void clear_screen() {
   g_console.column = 1;
 }
 
+void stop_on_break() {
+  if (!os::break_requested()) return;
+  os::clear_break_request();
+  os::discard_typed_keys();
+  throw RunBreak{};
+}
+
 void console_print(const std::string& text) {
-  if (os::break_requested()) {
-    os::clear_break_request();
-    os::discard_typed_keys();
-    throw RunBreak{};
-  }
+  stop_on_break();
   os::console_write(render_console_text(g_console, text));
 }
 

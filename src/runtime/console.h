@@ -24,6 +24,8 @@ std::string render_console_newline(ConsoleState& state);
 
 void start_console();
 void clear_screen();
+// A pending break request ends the run here (RunBreak); otherwise nothing.
+void stop_on_break();
 // Shows the text; a pending break request instead ends the run (RunBreak).
 void console_print(const std::string& text);
 void console_newline();
