@@ -3,8 +3,10 @@
 namespace filescreens::cmd {
 namespace {
 
-bool is_blank(char c) {
-  return c == ' ' || c == '\t';
+// Outside quotes ",", ";" and "=" end a word as blanks and tabs do, as in
+// the DOS interpreters, so "a,b" is two names here too.
+bool is_separator(char c) {
+  return c == ' ' || c == '\t' || c == ',' || c == ';' || c == '=';
 }
 
 bool is_refused(char c) {
@@ -56,7 +58,7 @@ CommandLine split_command(const std::string& text) {
       s.in_word = true;
     } else if (quoted) {
       s.word.text += c;
-    } else if (is_blank(c)) {
+    } else if (is_separator(c)) {
       s.finish_word();
     } else if (is_refused(c)) {
       fail(std::string("The operator ") + c + " is not supported.");

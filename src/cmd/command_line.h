@@ -1,6 +1,7 @@
 // The syntax of the interpreter's command lines: words separated by blanks,
-// double quotes that group, "> name" and ">> name" redirecting standard
-// output. Nothing is expanded; "<", "|" and "&" outside quotes are refused.
+// tabs, ",", ";" or "=", double quotes that group, "> name" and ">> name"
+// redirecting standard output. Nothing is expanded; "<", "|" and "&" outside
+// quotes are refused.
 #pragma once
 
 #include <string>

@@ -49,9 +49,11 @@ bool is_normal_file(const os::DirEntry& entry) {
   return !entry.directory && !entry.hidden && !entry.system;
 }
 
-// Characters that the interpreter reads as more than part of a name.
+// Characters that an interpreter reads as more than part of a name. The set
+// is the same on every platform (",", ";" and "=" separate words like a
+// blank), so a value stands for the same name whichever interpreter runs it.
 bool needs_quotes(const std::string& value) {
-  return value.find_first_of(" \t<>|&^()%!") != std::string::npos ||
+  return value.find_first_of(" \t,;=<>|&^()%!") != std::string::npos ||
          (!value.empty() && value[0] == '/');
 }
 

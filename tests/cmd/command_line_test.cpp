@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cmd/dir_command.h"
+#include "runtime/commands.h"
 
 namespace filescreens::cmd {
 namespace {
@@ -38,6 +39,16 @@ TEST(CommandLine, Splitting) {
       // Only an unquoted "/" at the start of a word makes a switch.
       {"DIR \"/B\" a/B", {"DIR", "/B", "a/B"}, {}},
       {"DIR x > \"/tmp/out file\"", {"DIR", "x"}, {">/tmp/out file"}},
+      // ",", ";" and "=" end a word as a blank does, unless quoted; a run of
+      // separators makes no empty word.
+      {"DIR a,b /B /O", {"DIR", "a", "b", "switch:/B", "switch:/O"}, {}},
+      {"IF EXIST a,b.txt DEL a,b.txt", {"IF", "EXIST", "a", "b.txt", "DEL", "a", "b.txt"}, {}},
+      {"DIR;files=x", {"DIR", "files", "x"}, {}},
+      {"DIR ,;= files\t,", {"DIR", "files"}, {}},
+      {"DIR a,/B", {"DIR", "a", "switch:/B"}, {}},
+      {"DIR \"a,b;c=d\" /B", {"DIR", "a,b;c=d", "switch:/B"}, {}},
+      {"DIR x>a,b", {"DIR", "x", "b"}, {">a"}},
+      {"DIR x>\"a,b\"", {"DIR", "x"}, {">a,b"}},
       // No expansion of any kind.
       {"DIR %PATH% !x! ^a (b) $HOME ~", {"DIR", "%PATH%", "!x!", "^a", "(b)", "$HOME", "~"}, {}},
       {"", {}, {}},
@@ -49,6 +60,32 @@ TEST(CommandLine, Splitting) {
       redirects.push_back((r.append ? ">>" : ">") + r.target);
     EXPECT_EQ(shown(line.words), c.words) << c.text;
     EXPECT_EQ(redirects, c.redirects) << c.text;
+  }
+}
+
+// Whatever a configuration value holds, the name the tool quotes for a
+// command reaches the command as that one name.
+TEST(CommandLine, ALiteralNameIsOneWord) {
+  const char* values[] = {
+      "files",
+      "a,b",
+      "a;b",
+      "a=b",
+      "x , y",
+      "/srv/bbs gen",
+      "x > evil & echo hi > pwned",
+      "C:\\BOARD\\A=B;C,D\\",
+      "a|b<c",
+      "%PATH%",
+      "=",
+      ",",
+  };
+  for (const std::string value : values) {
+    const CommandLine line = split_command("DIR " + literal_name(value) + " /B /O > temp.dat");
+    EXPECT_EQ(shown(line.words), (std::vector<std::string>{"DIR", value, "switch:/B", "switch:/O"}))
+        << value;
+    ASSERT_EQ(line.redirects.size(), 1u) << value;
+    EXPECT_EQ(line.redirects[0].target, "temp.dat") << value;
   }
 }
 

@@ -128,6 +128,12 @@ TEST(LiteralName, QuotesWhatTheInterpreterWouldReadAsMoreThanAName) {
       {"(a)", "\"(a)\""},
       {"%PATH%", "\"%PATH%\""},
       {"a!b", "\"a!b\""},
+      // Word separators of the DOS interpreters, quoted on every platform.
+      {"a,b", "\"a,b\""},
+      {"a;b", "\"a;b\""},
+      {"a=b", "\"a=b\""},
+      {"C:\\BOARD\\NEW,OLD\\", "\"C:\\BOARD\\NEW,OLD\\\""},
+      {"new-files_2.v~1", "new-files_2.v~1"},
   };
   for (const Case& c : cases) EXPECT_EQ(literal_name(c.value), c.literal) << c.value;
   for (const char* value : {"a\"b", "\"", "\"/srv\""}) {
