@@ -8,6 +8,7 @@
 
 #include "cmd/dir_command.h"
 #include "cmd/file_commands.h"
+#include "runtime/os.h"
 
 namespace filescreens::cmd {
 namespace {
@@ -26,11 +27,14 @@ constexpr Builtin kBuiltins[] = {
 };
 
 // Every redirection target is created (or opened for appending) in order, as
-// DOS does, before the command runs; the last one receives the output.
+// DOS does, before the command runs; the last one receives the output. A
+// read-only target is refused as DEL refuses it: the owner-write bit decides,
+// whoever runs the command (root included), and the command does not run.
 std::FILE* open_redirects(const std::vector<Redirect>& redirects) {
   std::FILE* target = stdout;
   for (const Redirect& redirect : redirects) {
     if (target != stdout) std::fclose(target);
+    if (os::is_read_only(redirect.target)) fail("Access denied");
     target = std::fopen(host_name_of(redirect.target).c_str(), redirect.append ? "ab" : "wb");
     if (target == nullptr) fail("The system cannot create the file " + redirect.target + ".");
   }

@@ -140,6 +140,56 @@ TEST(Interpreter, QuotedOperatorsAreNamesAndUnquotedOnesAreRefused) {
   }
 }
 
+// The two lines as the DOS interpreters read them: "a,b" is two
+// names, and only quotes make it one.
+TEST(Interpreter, CommaSeparatesNamesUnlessQuoted) {
+  TempDir dir;
+  make_dir(dir / "a,b");
+  write_bytes(dir / "a,b/in.txt", "");
+  write_bytes(dir / "a,b.txt", "");
+  auto result = run_cmd(dir, "DIR a,b /B /O");
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.err, "Too many parameters - b\n");
+  result = run_cmd(dir, "IF EXIST a,b.txt DEL a,b.txt");
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_TRUE(file_exists(dir / "a,b.txt"));  // no file "a": nothing ran
+
+  result = run_cmd(dir, "DIR \"a,b\" /B /O");
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.out, "in.txt\r\n");
+  result = run_cmd(dir, "IF EXIST \"a,b.txt\" DEL \"a,b.txt\"");
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_FALSE(file_exists(dir / "a,b.txt"));
+}
+
+// A read-only file (no owner-write bit) is not written through a redirection,
+// even by root: the line is refused as DEL refuses the file, and its command
+// does not run.
+TEST(Interpreter, RedirectionOntoAReadOnlyFileIsRefused) {
+  TempDir dir;
+  write_bytes(dir / "ro.dat", "keep");
+  ::chmod((dir / "ro.dat").c_str(), 0444);
+  write_bytes(dir / "victim.dat", "");
+  for (const char* text : {"DEL victim.dat > ro.dat", "DEL victim.dat >> ro.dat",
+                           "DEL victim.dat > ro.dat > out.dat", "DIR /B > RO.DAT > ro.dat"}) {
+    const auto result = run_cmd(dir, text);
+    EXPECT_EQ(result.exit_code, 1) << text;
+    EXPECT_EQ(result.err, "Access denied\n") << text;
+    EXPECT_EQ(result.out, "") << text;
+    EXPECT_EQ(read_bytes(dir / "ro.dat"), "keep") << text;
+    EXPECT_TRUE(file_exists(dir / "victim.dat")) << text;
+    EXPECT_FALSE(file_exists(dir / "out.dat")) << text;  // refused before the next one
+  }
+  // The earlier targets of a line are created in order before the refusal.
+  EXPECT_EQ(read_bytes(dir / "RO.DAT"), "");
+
+  ::chmod((dir / "ro.dat").c_str(), 0644);  // writable again: the line runs
+  const auto result = run_cmd(dir, "DEL victim.dat > ro.dat");
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(read_bytes(dir / "ro.dat"), "");
+  EXPECT_FALSE(file_exists(dir / "victim.dat"));
+}
+
 TEST(Interpreter, IfExistDelAndCopy) {
   TempDir dir;
   make_dir(dir / "gen");
