@@ -1,9 +1,12 @@
 #include "publish/publish.h"
 
+#include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "run/config.h"
 #include "runtime/commands.h"
+#include "runtime/console.h"
 #include "runtime/os.h"
 #include "runtime/run_error.h"
 #include "runtime/string_ops.h"
@@ -16,6 +19,7 @@ constexpr int kNormalFiles = 0;
 const std::string kRawList = "temp.dat";
 const std::string kFilteredList = "temp2.dat";
 const std::string kStagedExtension = ".BBS";
+const std::string kTemporarySuffix = ".tmp";
 // A directory or drive part makes a name more than a plain file name; a
 // wildcard makes it a pattern.
 const std::string kNotInPlainName = "\\/:*?";
@@ -41,6 +45,29 @@ std::string joined_path(const std::string& dir, const std::string& name) {
 
 // Large blocks keep the number of read and write calls for a big screen low.
 constexpr std::size_t kCopyBlock = 64 * 1024;
+// A temporary file younger than this may belong to a run of another staging
+// directory that is still copying, and is left alone.
+constexpr std::int64_t kLeftoverAge = 10 * 60;
+
+// Closes the handle when it goes out of scope, also when a copy raises.
+struct HandleCloser {
+  os::Handle handle;
+  ~HandleCloser() { os::close_handle(handle); }
+};
+
+// A screen's temporary file in the display directory. It is removed when the
+// value goes out of scope unless it was renamed into place, so a failed copy,
+// a run error elsewhere or a break leaves no temporary file behind; the error
+// itself travels on to main untouched.
+struct TemporaryFile {
+  std::string name;  // empty until the file exists, and again once it is renamed
+  TemporaryFile() = default;
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  ~TemporaryFile() {
+    if (!name.empty()) os::delete_file_quietly(name);
+  }
+};
 
 void copy_bytes(os::Handle from, os::Handle to) {
   std::vector<char> block(kCopyBlock);
@@ -49,51 +76,70 @@ void copy_bytes(os::Handle from, os::Handle to) {
   }
 }
 
-// Cleaning up after a failure that is already on its way to main: a second
-// failure here must not replace the first one's report.
-void delete_quietly(const std::string& name) noexcept {
-  try {
-    os::delete_file(name);
-  } catch (...) {
+// The temporary files of a screen are ".NAME.<anything>.tmp".
+std::string temporary_prefix(const std::string& name) {
+  return concat(concat(".", name), ".");
+}
+bool is_temporary_of(const std::string& file, const std::string& name) {
+  const std::string prefix = temporary_prefix(name);
+  return file.size() >= prefix.size() + kTemporarySuffix.size() &&
+         file.compare(0, prefix.size(), prefix) == 0 &&
+         file.compare(file.size() - kTemporarySuffix.size(), kTemporarySuffix.size(),
+                      kTemporarySuffix) == 0;
+}
+
+// Temporary files that killed runs left behind would otherwise pile up for
+// ever and fill the disk; they go before this run's copy needs the space.
+void remove_leftovers(const std::string& display_dir, const std::string& name) {
+  const std::int64_t now = os::read_clock().seconds;
+  for (const os::ChangedFile& file : os::list_changed_files(display_dir)) {
+    if (is_temporary_of(file.name, name) && now - file.changed > kLeftoverAge) {
+      os::delete_file_quietly(joined_path(display_dir, file.name));
+    }
   }
 }
 
-// A hidden name beside the screen's place, of this process alone.
+// A hidden name beside the screen's place, new for each attempt: the process
+// id alone repeats across containers and pid namespaces.
 std::string temporary_name(const std::string& display_dir, const std::string& name) {
-  const std::string process = std::to_string(os::process_id());
-  return joined_path(display_dir, concat(concat(concat(concat(".", name), "."), process), ".tmp"));
+  char random[17];
+  std::snprintf(random, sizeof random, "%016llx",
+                static_cast<unsigned long long>(os::random_number()));
+  const std::string unique = concat(concat(std::to_string(os::process_id()), "."), random);
+  return joined_path(display_dir, concat(concat(temporary_prefix(name), unique), kTemporarySuffix));
 }
 
-// Copies the staged screen into a temporary file beside its place in the
-// display directory, makes it durable, and renames it over the old screen.
-void publish_screen(const std::string& display_dir, const std::string& name) {
-  const std::string target = joined_path(display_dir, name);
-  const std::string temporary = temporary_name(display_dir, name);
-  // As DOS COPY, a read-only screen in the display directory is not replaced.
-  if (os::is_read_only(target)) raise_run_error(kAccessDenied);
-  const os::Handle source = os::open_file(name, os::Access::kRead);
-  os::Handle copy = 0;
-  bool copy_open = false;
-  bool temporary_exists = false;
-  // Publishing is the one place besides main that catches: a failed copy must
-  // not leave its temporary file in the display directory. The error itself
-  // goes on to main unchanged.
-  try {
-    copy = os::open_file(temporary, os::Access::kCreateNew);
-    copy_open = temporary_exists = true;
-    copy_bytes(source, copy);
-    os::sync_file(copy);
-    os::close_handle(copy);
-    copy_open = false;
-    os::rename_file(temporary, target);
-    temporary_exists = false;
-  } catch (...) {
-    if (copy_open) os::close_handle(copy);
-    os::close_handle(source);
-    if (temporary_exists) delete_quietly(temporary);
-    throw;
+// A name that is taken already is never an error: another one is tried.
+os::Handle create_temporary(const std::string& display_dir, const std::string& name,
+                            TemporaryFile& temporary) {
+  for (;;) {
+    std::string candidate = temporary_name(display_dir, name);
+    if (const std::optional<os::Handle> handle = os::create_new_file(candidate)) {
+      temporary.name = std::move(candidate);
+      return *handle;
+    }
   }
-  os::close_handle(source);
+}
+
+// Copies the staged screen into a new temporary file beside its place in the
+// display directory and makes it durable; the old screen is not touched yet.
+void copy_to_temporary(const std::string& display_dir, const std::string& name,
+                       TemporaryFile& temporary) {
+  const std::string target = joined_path(display_dir, name);
+  // As DOS COPY, a read-only screen or a directory in the display directory is
+  // not replaced; found here, before any screen is renamed into place.
+  if (os::is_read_only(target) || os::is_directory(target)) raise_run_error(kAccessDenied);
+  remove_leftovers(display_dir, name);
+  const HandleCloser source{os::open_file(name, os::Access::kRead)};
+  const HandleCloser copy{create_temporary(display_dir, name, temporary)};
+  copy_bytes(source.handle, copy.handle);
+  os::sync_file(copy.handle);
+}
+
+void rename_into_place(const std::string& display_dir, const std::string& name,
+                       TemporaryFile& temporary) {
+  os::rename_file(temporary.name, joined_path(display_dir, name));
+  temporary.name.clear();
 }
 
 }  // namespace
@@ -135,16 +181,26 @@ void finish_run(bool no_config, const std::string& display_dir, const std::strin
   at(Location::kFinishDeleteFiltered);
   delete_if_present(kFilteredList);
   if (no_config) return;  // no display directory is known
-  at(Location::kPublishBulletin);
-  if (is_staged_screen(bulletin_file) && present_in_staging(bulletin_file)) {
-    publish_screen(display_dir, bulletin_file);
-  }
-  at(Location::kPublishLogon);
+  const bool bulletin = is_staged_screen(bulletin_file) && present_in_staging(bulletin_file);
   // One file under both names holds the logon screen and is copied once.
-  if (is_staged_screen(logon_file) && !text_equal(logon_file, bulletin_file) &&
-      present_in_staging(logon_file)) {
-    publish_screen(display_dir, logon_file);
-  }
+  const bool logon = is_staged_screen(logon_file) && !text_equal(logon_file, bulletin_file) &&
+                     present_in_staging(logon_file);
+  // After a break nothing in the display directory changes.
+  stop_on_break();
+  // Every screen is copied before any is renamed, so a failed copy leaves the
+  // old pair whole: both screens are replaced or neither.
+  TemporaryFile bulletin_copy;
+  TemporaryFile logon_copy;
+  at(Location::kPublishBulletin);
+  if (bulletin) copy_to_temporary(display_dir, bulletin_file, bulletin_copy);
+  at(Location::kPublishLogon);
+  if (logon) copy_to_temporary(display_dir, logon_file, logon_copy);
+  stop_on_break();
+  // The renames follow one right after the other.
+  at(Location::kPublishBulletin);
+  if (bulletin) rename_into_place(display_dir, bulletin_file, bulletin_copy);
+  at(Location::kPublishLogon);
+  if (logon) rename_into_place(display_dir, logon_file, logon_copy);
 }
 
 }  // namespace filescreens

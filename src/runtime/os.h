@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,8 @@ namespace filescreens::os {
 using Handle = std::intptr_t;
 
 enum class Access {
-  kRead,       // an existing file, for reading
-  kWrite,      // an existing or a new file, for writing; not emptied
-  kCreateNew,  // a file that must not exist yet, for writing
+  kRead,   // an existing file, for reading
+  kWrite,  // an existing or a new file, for writing; not emptied
 };
 
 // The host path for a name of the system ("\" becomes the host's separator).
@@ -26,6 +26,9 @@ std::string host_path(const std::string& name);
 // A read-only file (no owner-write bit) opened for writing fails with 75,
 // a directory with 75, a name the host rejects as too long with 64.
 Handle open_file(const std::string& name, Access access);
+// A file that did not exist yet, created for writing; nullopt when the name is
+// taken already (by anything, a link that leads nowhere included).
+std::optional<Handle> create_new_file(const std::string& name);
 bool is_device(Handle handle);
 // Up to size bytes; 0 at the end of the data.
 std::size_t read_file(Handle handle, char* buffer, std::size_t size);
@@ -52,13 +55,27 @@ enum class OnFailure { kRaise, kEmpty };
 // The entries of a directory ("" is the current one), "." and ".." left out.
 // A directory that cannot be read raises (missing: 76) or gives no entries.
 std::vector<DirEntry> list_directory(const std::string& dir, OnFailure on_failure);
+
+struct ChangedFile {
+  std::string name;
+  std::int64_t changed = 0;  // the last change of its data, in seconds since the epoch
+};
+// The regular files of a directory (a link is not one), each with the time of
+// its last change. Never fails: a directory that cannot be read gives none.
+std::vector<ChangedFile> list_changed_files(const std::string& dir);
+// True for a directory (a link followed); false for anything else. Never fails.
+bool is_directory(const std::string& name);
 // True for a regular file (a link followed) without the owner-write bit;
 // false for anything else, a missing name included. Never fails.
 bool is_read_only(const std::string& name);
 void delete_file(const std::string& name);
+// Removes the name when it can, whatever its permission bits; never fails.
+void delete_file_quietly(const std::string& name) noexcept;
 // Replaces to with from in one step.
 void rename_file(const std::string& from, const std::string& to);
 std::int64_t process_id();
+// A number from the host's random source, or from the clock where it has none.
+std::uint64_t random_number() noexcept;
 
 // The environment entries as the process received them ("NAME=value").
 std::vector<std::string> environment();

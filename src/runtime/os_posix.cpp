@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -162,6 +163,14 @@ int write_all(int fd, const char* data, std::size_t size) noexcept {
   return 0;
 }
 
+int open_retrying(const std::string& host, int flags) {
+  int fd;
+  do {
+    fd = ::open(host.c_str(), flags, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
 void on_interrupt(int) {
   g_break_request = 1;
 }
@@ -188,19 +197,24 @@ Handle open_file(const std::string& name, Access access) {
   if (access == Access::kRead) {
     flags |= O_RDONLY;
   } else {
-    flags |= O_WRONLY | O_CREAT | (access == Access::kCreateNew ? O_EXCL : 0);
+    flags |= O_WRONLY | O_CREAT;
     refuse_read_only(host);
   }
-  int fd;
-  do {
-    fd = ::open(host.c_str(), flags, 0666);
-  } while (fd < 0 && errno == EINTR);
+  const int fd = open_retrying(host, flags);
   if (fd < 0) raise_os_error(errno, host);
   struct stat st;
   if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     ::close(fd);
     raise_dos_error(kAccessDenied);
   }
+  return fd;
+}
+
+std::optional<Handle> create_new_file(const std::string& name) {
+  const std::string host = host_path(name);
+  const int fd = open_retrying(host, O_CLOEXEC | O_NOCTTY | O_WRONLY | O_CREAT | O_EXCL);
+  if (fd < 0 && errno == EEXIST) return std::nullopt;
+  if (fd < 0) raise_os_error(errno, host);
   return fd;
 }
 
@@ -268,6 +282,26 @@ std::vector<DirEntry> list_directory(const std::string& dir, OnFailure on_failur
   return entries;
 }
 
+std::vector<ChangedFile> list_changed_files(const std::string& dir) {
+  const std::string host = dir.empty() ? "." : host_path(dir);
+  DIR* stream = ::opendir(host.c_str());
+  if (stream == nullptr) return {};
+  std::vector<ChangedFile> files;
+  while (const dirent* found = ::readdir(stream)) {
+    struct stat st;
+    if (::fstatat(::dirfd(stream), found->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISREG(st.st_mode))
+      files.push_back({found->d_name, static_cast<std::int64_t>(st.st_mtime)});
+  }
+  ::closedir(stream);
+  return files;
+}
+
+bool is_directory(const std::string& name) {
+  struct stat st;
+  return ::stat(host_path(name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 bool is_read_only(const std::string& name) {
   struct stat st;
   return ::stat(host_path(name).c_str(), &st) == 0 && S_ISREG(st.st_mode) && lacks_owner_write(st);
@@ -279,6 +313,10 @@ void delete_file(const std::string& name) {
   if (::unlink(host.c_str()) != 0) raise_os_error(errno, host);
 }
 
+void delete_file_quietly(const std::string& name) noexcept {
+  ::unlink(host_path(name).c_str());
+}
+
 void rename_file(const std::string& from, const std::string& to) {
   const std::string host_to = host_path(to);
   if (::rename(host_path(from).c_str(), host_to.c_str()) != 0) raise_os_error(errno, host_to);
@@ -286,6 +324,18 @@ void rename_file(const std::string& from, const std::string& to) {
 
 std::int64_t process_id() {
   return static_cast<std::int64_t>(::getpid());
+}
+
+std::uint64_t random_number() noexcept {
+  std::uint64_t number = 0;
+  if (::getrandom(&number, sizeof number, GRND_NONBLOCK) == sizeof number) return number;
+  // Without the random source a count keeps numbers of one process apart and
+  // the clock those of processes that share an id.
+  static std::uint64_t count = 0;
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return (static_cast<std::uint64_t>(now.tv_nsec) << 20) ^ static_cast<std::uint64_t>(now.tv_sec) ^
+         (++count * 0x9E3779B97F4A7C15u);
 }
 
 std::vector<std::string> environment() {

@@ -3,13 +3,21 @@
 // end of the run (work files, the copy into the display directory).
 #include "publish/publish.h"
 
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <functional>
 
 #include <gtest/gtest.h>
 
+#include "runtime/os.h"
 #include "runtime/run_error.h"
 #include "support/run_error_test_util.h"
 #include "support/test_support.h"
@@ -152,6 +160,14 @@ TEST(Publish, FailedCopyLeavesTheDisplayDirectoryAsItWas) {
          ::mkdir((s / "display").c_str(), 0755);
          ::mkdir((s / "display/LOGON.BBS").c_str(), 0755);
        },
+       75, Location::kPublishLogon, Names{"LOGON.BBS"}},
+      {"read-only old logon screen",
+       [](const StagingDir& s) {
+         ::mkdir((s / "display").c_str(), 0755);
+         write_bytes(s / "display/NEWFILES.BBS", "old");
+         write_bytes(s / "display/LOGON.BBS", "old");
+         ::chmod((s / "display/LOGON.BBS").c_str(), 0444);
+       },
        75, Location::kPublishLogon, Names{"LOGON.BBS", "NEWFILES.BBS"}},
   };
   for (const Case& c : cases) {
@@ -167,7 +183,109 @@ TEST(Publish, FailedCopyLeavesTheDisplayDirectoryAsItWas) {
     } else {
       EXPECT_EQ(list_names(staging / "display"), c.display) << c.what;
     }
+    if (test::file_exists(staging / "display/NEWFILES.BBS")) {
+      EXPECT_EQ(read_bytes(staging / "display/NEWFILES.BBS"), "old") << c.what;
+    }
   }
+}
+
+// A tmpfs of a few pages mounted on a fresh directory, unmounted at the end;
+// mounted stays false where the test may not mount.
+struct SmallDisk {
+  SmallDisk(const std::string& dir, const char* size) : dir(dir) {
+    ::mkdir(dir.c_str(), 0755);
+    const std::string options = std::string("size=") + size;
+    if (::geteuid() != 0) return;
+    mounted = ::mount("tmpfs", dir.c_str(), "tmpfs", 0, options.c_str()) == 0;
+    if (!mounted) failure = std::strerror(errno);
+  }
+  ~SmallDisk() {
+    if (mounted) ::umount2(dir.c_str(), MNT_DETACH);
+  }
+  std::string dir;
+  bool mounted = false;
+  std::string failure = "not running as root";
+};
+
+// The bulletin fits on the display disk, the logon screen does not: the new
+// bulletin must not go up beside the old logon screen.
+TEST(Publish, DiskFullAtTheLogonScreenPublishesNeither) {
+  const StagingDir staging;
+  const SmallDisk disk(staging / "display", "64k");
+  if (!disk.mounted) GTEST_SKIP() << "cannot mount a small tmpfs: " << disk.failure;
+  write_bytes(staging / "display/NEWFILES.BBS", "old bulletin\r\n");
+  write_bytes(staging / "display/LOGON.BBS", "old logon\r\n");
+  write_bytes(staging / "NEWFILES.BBS", std::string(8 * 1024, 'b'));
+  write_bytes(staging / "LOGON.BBS", std::string(256 * 1024, 'l'));
+  EXPECT_EQ(error_and_location([] { finish_run(false, "display", "NEWFILES.BBS", "LOGON.BBS"); }),
+            std::make_pair(61, static_cast<int>(Location::kPublishLogon)));
+  EXPECT_EQ(list_names(staging / "display"), (Names{"LOGON.BBS", "NEWFILES.BBS"}));
+  EXPECT_EQ(read_bytes(staging / "display/NEWFILES.BBS"), "old bulletin\r\n");
+  EXPECT_EQ(read_bytes(staging / "display/LOGON.BBS"), "old logon\r\n");
+}
+
+// Sets a file's last change to the given number of seconds ago.
+void make_older(const std::string& path, int seconds) {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  now.tv_sec -= seconds;
+  const timespec times[2] = {now, now};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+// Temporary files of killed runs: one under this process's own id (as an
+// earlier run of the same id in another container would leave it) never
+// blocks the copy; those of a published screen older than 10 minutes go,
+// younger ones and those of other names stay.
+TEST(Publish, LeftoverTemporariesNeverBlockAndOldOnesGo) {
+  const StagingDir staging;
+  ::mkdir((staging / "display").c_str(), 0755);
+  const std::string own = ".NEWFILES.BBS." + std::to_string(::getpid()) + ".tmp";
+  struct Leftover {
+    std::string name;
+    int age;  // seconds
+    bool stays;
+  };
+  const Leftover leftovers[] = {
+      {own, 0, true},
+      {".NEWFILES.BBS.17.tmp", 11 * 60, false},
+      {".NEWFILES.BBS.18.9f3a0c.tmp", 9 * 60, true},
+      {".LOGON.BBS.19.77e1.tmp", 3600, false},
+      {".OTHER.BBS.20.tmp", 3600, true},
+      {"NEWFILES.BBS.21.tmp", 3600, true},
+  };
+  for (const Leftover& l : leftovers) {
+    write_bytes(staging / "display/" + l.name, "partial");
+    make_older(staging / "display/" + l.name, l.age);
+  }
+  write_bytes(staging / "NEWFILES.BBS", "new bulletin");
+  write_bytes(staging / "LOGON.BBS", "new logon");
+  finish_run(false, "display", "NEWFILES.BBS", "LOGON.BBS");
+  EXPECT_EQ(read_bytes(staging / "display/NEWFILES.BBS"), "new bulletin");
+  EXPECT_EQ(read_bytes(staging / "display/LOGON.BBS"), "new logon");
+  Names expected{"LOGON.BBS", "NEWFILES.BBS"};
+  for (const Leftover& l : leftovers) {
+    if (l.stays) expected.push_back(l.name);
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(list_names(staging / "display"), expected);
+}
+
+// A break that is pending when publishing starts changes nothing in the
+// display directory; the work files are gone as on any end of the run.
+TEST(Publish, PendingBreakPublishesNothing) {
+  const StagingDir staging;
+  ::mkdir((staging / "display").c_str(), 0755);
+  write_bytes(staging / "display/NEWFILES.BBS", "old bulletin");
+  write_bytes(staging / "NEWFILES.BBS", "new bulletin");
+  write_bytes(staging / "temp2.dat", "A\r\n");
+  os::install_break_handler();
+  std::raise(SIGINT);
+  EXPECT_THROW(finish_run(false, "display", "NEWFILES.BBS", "NONE"), RunBreak);
+  EXPECT_FALSE(os::break_requested());
+  EXPECT_EQ(list_names(staging / "display"), Names{"NEWFILES.BBS"});
+  EXPECT_EQ(read_bytes(staging / "display/NEWFILES.BBS"), "old bulletin");
+  EXPECT_FALSE(test::file_exists(staging / "temp2.dat"));
 }
 
 }  // namespace

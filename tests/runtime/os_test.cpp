@@ -1,7 +1,10 @@
-// The directory listing and the read-only probe of the operating-system seam.
+// The directory listings, the read-only probe and the creation of new files
+// of the operating-system seam.
 #include "runtime/os.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/run_error_test_util.h"
 #include "support/test_support.h"
 
 namespace filescreens {
@@ -71,6 +75,39 @@ TEST(IsReadOnly, OnlyARegularFileWithoutTheOwnerWriteBit) {
   for (const auto& [name, read_only] : cases) {
     EXPECT_EQ(os::is_read_only(f.dir.path + "\\" + name), read_only) << name;
   }
+}
+
+// Only regular files count (a link to one does not), each with the
+// time of its last change; a directory that cannot be read has none.
+TEST(ListChangedFiles, RegularFilesWithTheirLastChange) {
+  const KindsFixture f;
+  const timespec times[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+  ::utimensat(AT_FDCWD, (f.dir / "locked.dat").c_str(), times, 0);
+  std::vector<os::ChangedFile> files = os::list_changed_files(f.dir.path);
+  std::sort(files.begin(), files.end(),
+            [](const os::ChangedFile& a, const os::ChangedFile& b) { return a.name < b.name; });
+  ASSERT_EQ(files.size(), 3u);
+  EXPECT_EQ(files[0].name, ".hidden");
+  EXPECT_EQ(files[1].name, "file.dat");
+  EXPECT_EQ(files[2].name, "locked.dat");
+  EXPECT_EQ(files[2].changed, 1'000'000'000);
+  EXPECT_LE(::time(nullptr) - files[1].changed, 60);
+  EXPECT_TRUE(os::list_changed_files(f.dir / "missing").empty());
+}
+
+// A name that is taken in any way gives no file and leaves what stands there.
+TEST(CreateNewFile, OnlyUnderANameNotTakenYet) {
+  const KindsFixture f;
+  for (const char* taken : {"file.dat", "locked.dat", "sub", "broken", "fifo"}) {
+    EXPECT_FALSE(os::create_new_file(f.dir.path + "\\" + taken).has_value()) << taken;
+  }
+  EXPECT_FALSE(std::filesystem::exists(f.dir / "nowhere"));
+  const std::optional<os::Handle> fresh = os::create_new_file(f.dir.path + "\\new.dat");
+  ASSERT_TRUE(fresh.has_value());
+  os::write_file(*fresh, "ok", 2);
+  os::close_handle(*fresh);
+  EXPECT_EQ(test::read_bytes(f.dir / "new.dat"), "ok");
+  EXPECT_EQ(test::run_error_of([&] { os::create_new_file(f.dir.path + "\\missing\\x"); }), 76);
 }
 
 }  // namespace
