@@ -42,6 +42,7 @@ bool build_file_list(const std::string& listed_dir, const IndexNames& index_name
     write_text(filtered, upper);
     end_line(filtered);
   }
+  flush_file(filtered);
 
   at(Location::kListingLength);
   const bool list_empty = file_length(filtered) == 0;

@@ -181,6 +181,10 @@ bool at_end_of_file(FileNumber number) {
   return byte == kNoByte || byte == kCtrlZ;
 }
 
+void flush_file(FileNumber number) {
+  flush_file(open_file_in(number, Mode::kWrite));
+}
+
 std::int32_t file_length(FileNumber number) {
   OpenFile* file = find_file(number);
   if (file == nullptr) raise_run_error(kNotOpen);

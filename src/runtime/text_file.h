@@ -2,7 +2,8 @@
 // on reading a CR ends a line (with an LF right after it), and a Ctrl-Z or the
 // end of the file ends the data. Every failure raises a run error.
 // Written bytes wait in a buffer of the file's own until it fills, until the
-// file's length is asked for, until it is closed, or until flush_all_files.
+// file's length is asked for, until it is closed, until flush_file or until
+// flush_all_files.
 #pragma once
 
 #include <cstddef>
@@ -37,6 +38,9 @@ void write_text(FileNumber number, const std::string& text);
 void end_line(FileNumber number);
 // True at the end of the file or at a Ctrl-Z; consumes nothing.
 bool at_end_of_file(FileNumber number);
+// Writes what waits in the buffer of a file open for writing; a failing write raises.
+// Every writer calls it at its writing step: a failed write then reports that step, no later one.
+void flush_file(FileNumber number);
 // The file's length in bytes, every byte written so far counted (the buffer
 // is written first, so a failing write raises here).
 std::int32_t file_length(FileNumber number);

@@ -36,6 +36,37 @@ std::string joined(std::initializer_list<std::string_view> pieces, std::size_t b
   return line;
 }
 
+bool is_hex_digit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+bool is_code_character(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ':' ||
+         c == '#' || c == '-';
+}
+
+// True when the "@" at pos opens a display code: "@X" and two hex digits, or
+// a run of code characters closed by the next "@" ("@CLS@", "@DELAY:99@").
+bool opens_display_code(const std::string& name, std::size_t pos) {
+  if (pos + 3 < name.size() && name[pos + 1] == 'X' && is_hex_digit(name[pos + 2]) &&
+      is_hex_digit(name[pos + 3])) {
+    return true;
+  }
+  std::size_t end = pos + 1;
+  while (end < name.size() && is_code_character(name[end])) ++end;
+  return end > pos + 1 && end < name.size() && name[end] == '@';
+}
+
+// Each "@" judged on the name as listed: one left as it stands never has a
+// code after it, as only "@"s change and "?" is no code character.
+std::string without_display_codes(const std::string& name) {
+  std::string shown = name;
+  for (std::size_t pos = name.find('@'); pos != std::string::npos; pos = name.find('@', pos + 1)) {
+    if (opens_display_code(name, pos)) shown[pos] = '?';
+  }
+  return shown;
+}
+
 }  // namespace
 
 std::string clear_line() {
@@ -68,10 +99,18 @@ std::string banner_line(const Config& config, ScreenKind kind) {
                                                 : title_line(config, kind);
 }
 
-// Called once for every listed name: no piece is copied on the way.
+// Called once for every listed name: only a name holding an "@" is copied.
+// Callers choose the names, and the board would act on a code in them
+// ("@HANGUP@.ZIP" hangs up on everyone shown the screen), so each "@" that
+// opens one is written as "?"; the name keeps its length and the row its width.
 std::string entry_row(const Config& config, const std::string& name) {
-  return joined({"@X", config.back_color, config.entry_color, kTwentyBlanks, name},
-                fill(59 - text_length(name)));
+  const std::size_t blanks = fill(59 - text_length(name));
+  if (name.find('@') == std::string::npos) {
+    return joined({"@X", config.back_color, config.entry_color, kTwentyBlanks, name}, blanks);
+  }
+  return joined(
+      {"@X", config.back_color, config.entry_color, kTwentyBlanks, without_display_codes(name)},
+      blanks);
 }
 
 std::string closing_line() {

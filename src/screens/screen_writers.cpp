@@ -81,6 +81,7 @@ void write_screen(const WriterSteps& steps, const Config& config, const ScreenFi
   }
   write_line(files.screen, rule_line(config));
   write_line(files.screen, closing_line());
+  flush_file(files.screen);
   close_file(files.screen);
   close_file(files.list);
 }

@@ -57,8 +57,10 @@ TEST(TextFileBuffer, NothingWaitsAfterFlushOrClose) {
   open_for_writing(2, dir / "b.txt");
   write_text(1, "one");
   end_line(2);
-  flush_all_files();
+  flush_file(1);  // that one file only
   EXPECT_EQ(read_bytes(dir / "a.txt"), "one");
+  EXPECT_EQ(read_bytes(dir / "b.txt"), "");
+  flush_all_files();
   EXPECT_EQ(read_bytes(dir / "b.txt"), "\r\n");
 
   write_text(1, "more");
@@ -80,6 +82,7 @@ TEST(TextFileBuffer, FailingFlushRaises) {
   const Case cases[] = {
       {"file_length", [](FileNumber file) { file_length(file); }},
       {"close_file", [](FileNumber file) { close_file(file); }},
+      {"flush_file", [](FileNumber file) { flush_file(file); }},
       {"flush_all_files", [](FileNumber) { flush_all_files(); }},
       {"a full buffer", [](FileNumber file) { write_text(file, kHalfBlock); }},
   };

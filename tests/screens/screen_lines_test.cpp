@@ -111,6 +111,39 @@ TEST(ScreenLines, EveryConfiguredLineKind) {
   for (const Case& c : cases) EXPECT_EQ(c.line(), c.expected) << c.what;
 }
 
+// Callers name the files, so a name must never act as a display code: each
+// "@" that would open one becomes "?", and the row keeps its width.
+TEST(ScreenLines, EntryNamesNeverOpenADisplayCode) {
+  const std::string long_name = std::string(50, 'N') + "@QOFF@ABC";  // 59 characters
+  struct Case {
+    std::string name;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"@HANGUP@.ZIP", "?HANGUP@.ZIP"},
+      {"@X0F@CLS@.TXT", "?X0F?CLS@.TXT"},
+      {"@DELAY:99@.ARJ", "?DELAY:99@.ARJ"},
+      {"@#-:@", "?#-:@"},
+      {"ABC@X7F", "ABC?X7F"},
+      // The "@" closing one code opens the next once the first is gone.
+      {"@HANGUP@QOFF@", "?HANGUP?QOFF@"},
+      {"@WAIT@@CLS@", "?WAIT@?CLS@"},
+      {long_name, std::string(50, 'N') + "?QOFF@ABC"},
+      // No code follows these "@"s: they stay.
+      {"MAIL@HOME.TXT", "MAIL@HOME.TXT"},
+      {"A@B.ZIP", "A@B.ZIP"},
+      {"@.ZIP", "@.ZIP"},
+      {"@@.ZIP", "@@.ZIP"},
+      {"@X1", "@X1"},
+      {"@X1G.ZIP", "@X1G.ZIP"},
+      {"@A B@", "@A B@"},
+  };
+  for (const Case& c : cases) {
+    const std::size_t fill = c.name.size() < 59 ? 59 - c.name.size() : 0;
+    EXPECT_EQ(entry_row(kBoard, c.name), "@X1B" + blanks(20) + c.shown + blanks(fill)) << c.name;
+  }
+}
+
 // A line longer than a string may be is run error 15; the fill counts too.
 TEST(ScreenLines, LongestLineIsTheLongestString) {
   const auto with_back = [](std::size_t n) {
