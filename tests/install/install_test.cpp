@@ -249,10 +249,10 @@ TEST(ManPages, FormatCleanlyAndRender) {
     EXPECT_EQ(shown.exit_code, 0);
     EXPECT_EQ(shown.err, "");
     const std::string name = page.substr(0, page.size() - 2);
-    for (const std::string& part :
+    for (const std::string& piece :
          {std::string("NAME\n       ") + name + " ", std::string("\nSYNOPSIS\n"),
           std::string("\nEXIT STATUS\n"), "filescreens " + kVersion}) {
-      EXPECT_NE(shown.out.find(part), std::string::npos) << part << "\n" << shown.out;
+      EXPECT_NE(shown.out.find(piece), std::string::npos) << piece << "\n" << shown.out;
     }
   }
 }
