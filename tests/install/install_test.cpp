@@ -115,7 +115,7 @@ void expect_example_board_runs(const std::string& root, const std::string& board
 
 TEST(Install, PutsProgramsPagesAndDocumentsInPlace) {
   TempDir prefix;
-  install_into(prefix.path);
+  ASSERT_NO_FATAL_FAILURE(install_into(prefix.path));
   std::set<std::string> expected = {"bin/filescreens", "bin/filescreens-view",
                                     "libexec/filescreens/filescreens-cmd", kDocDir + "/README.md",
                                     kDocDir + "/LICENSE"};
@@ -137,9 +137,9 @@ TEST(Install, PutsProgramsPagesAndDocumentsInPlace) {
 
 TEST(Install, ExampleBoardRunsFromTheInstalledPrograms) {
   TempDir prefix, board;
-  install_into(prefix.path);
+  ASSERT_NO_FATAL_FAILURE(install_into(prefix.path));
   copy_example_board(prefix / kDocDir, board.path);
-  expect_example_board_runs(prefix.path, board.path);
+  ASSERT_NO_FATAL_FAILURE(expect_example_board_runs(prefix.path, board.path));
 }
 
 // The cron entry's job line, run by the shell as cron would (a bare
@@ -147,7 +147,7 @@ TEST(Install, ExampleBoardRunsFromTheInstalledPrograms) {
 // moved into temporary directories.
 TEST(Install, CronEntryRunsTheExampleBoard) {
   TempDir prefix, board, log;
-  install_into(prefix.path);
+  ASSERT_NO_FATAL_FAILURE(install_into(prefix.path));
   copy_example_board(prefix / kDocDir, board.path);
   std::istringstream entry(read_bytes(prefix / (kDocDir + "/examples/cron.d/filescreens")));
   std::string job;
@@ -185,7 +185,7 @@ TEST(Install, SystemdUnitsVerify) {
   const std::string analyze = find_tool("systemd-analyze");
   if (analyze.empty()) GTEST_SKIP() << "systemd-analyze is not installed";
   TempDir prefix, units;
-  install_into(prefix.path);
+  ASSERT_NO_FATAL_FAILURE(install_into(prefix.path));
   std::vector<std::string> argv = {analyze, "verify", "--man=no"};
   for (const char* unit : {"filescreens.service", "filescreens.timer", "filescreens.path"}) {
     const std::string text = read_bytes(prefix / (kDocDir + "/examples/systemd/" + unit));
@@ -201,7 +201,7 @@ TEST(Install, SystemdUnitsVerify) {
 // as systemd would start it, against the example board.
 TEST(Install, SystemdServiceRunsTheExampleBoard) {
   TempDir prefix, board;
-  install_into(prefix.path);
+  ASSERT_NO_FATAL_FAILURE(install_into(prefix.path));
   copy_example_board(prefix / kDocDir, board.path);
   std::istringstream service(
       read_bytes(prefix / (kDocDir + "/examples/systemd/filescreens.service")));
@@ -287,7 +287,7 @@ TEST(Package, DebianPackageUnpacksAndRunsTheExampleBoard) {
     EXPECT_TRUE(file_exists(root / ("usr/share/man/man1/" + page))) << page;
   }
   copy_example_board(root / ("usr/" + kDocDir), board.path);
-  expect_example_board_runs(root / "usr", board.path);
+  ASSERT_NO_FATAL_FAILURE(expect_example_board_runs(root / "usr", board.path));
 }
 
 }  // namespace
