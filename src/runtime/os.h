@@ -52,6 +52,14 @@ enum class OnFailure { kRaise, kEmpty };
 // The entries of a directory ("" is the current one), "." and ".." left out.
 // A directory that cannot be read raises (missing: 76) or gives no entries.
 std::vector<DirEntry> list_directory(const std::string& dir, OnFailure on_failure);
+// What stands at a name, asked without changing anything. Never fails.
+struct PathProbe {
+  bool exists = false;
+  bool directory = false;  // a link followed
+  bool readable = false;   // this process may read it (list it, for a directory)
+  bool writable = false;   // this process may write it (add entries, for a directory)
+};
+PathProbe probe_path(const std::string& name);
 // True for a regular file (a link followed) without the owner-write bit;
 // false for anything else, a missing name included. Never fails.
 bool is_read_only(const std::string& name);
@@ -76,6 +84,9 @@ struct LocalTime {
 };
 ClockReading read_clock();
 LocalTime local_time(std::int64_t seconds);
+
+// The process's standard output, for write_file (never to be closed).
+Handle standard_output();
 
 // The console: standard error.
 bool console_is_terminal();
