@@ -63,6 +63,10 @@ bool is_work_file(const std::string& name) {
                      [&upper](const std::string& work) { return text_equal(upper, work); });
 }
 
+bool publishes_a_screen(const Config& config) {
+  return is_staged_screen(config.bulletin_file) || is_staged_screen(config.logon_file);
+}
+
 bool is_upper_hex_digit(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
 }
@@ -120,10 +124,6 @@ void colour(const Config& config, int line, std::vector<Finding>& findings) {
   }
 }
 
-bool publishes_a_screen(const Config& config) {
-  return is_staged_screen(config.bulletin_file) || is_staged_screen(config.logon_file);
-}
-
 void listed_directory(const Config& config, std::vector<Finding>& findings) {
   const std::string& listed = config.listed_dir;
   if (holds(listed, '\0')) return;  // refused already; the host cannot be asked about it
@@ -157,13 +157,7 @@ void listed_directory(const Config& config, std::vector<Finding>& findings) {
 
 void display_directory(const Config& config, std::vector<Finding>& findings) {
   const std::string& dir = config.display_dir;
-  if (!publishes_a_screen(config) || holds(dir, '\0')) return;
-  if (dir.empty()) {
-    findings.push_back({kDisplayLine,
-                        "is empty, which names no display directory (the screens "
-                        "would go to the root directory)"});
-    return;
-  }
+  if (!publishes_a_screen(config) || dir.empty() || holds(dir, '\0')) return;
   const os::PathProbe probe = os::probe_path(dir);
   if (!probe.exists) {
     findings.push_back({kDisplayLine, visible_value(dir) + " does not exist: publishing fails"});
@@ -232,6 +226,11 @@ std::vector<Finding> value_findings(const Config& config) {
     findings.push_back({kLogonLine,
                         "is the bulletin's name too: the logon screen would replace "
                         "the bulletin"});
+  }
+  if (publishes_a_screen(config) && config.display_dir.empty()) {
+    findings.push_back({kDisplayLine,
+                        "is empty, which names no display directory (the screens "
+                        "would go to the root directory)"});
   }
   if (looks_like_none(config.banner_title)) {
     findings.push_back({kTitleLine, visible_value(config.banner_title) +

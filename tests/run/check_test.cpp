@@ -100,7 +100,15 @@ TEST(Check, ValueFindings) {
        [](Config& c) { c.display_dir = std::string("disp\0lay", 8); },
        {1},
        "NUL"},
-      {"an empty display directory", [](Config& c) { c.display_dir = ""; }, {}, ""},
+      {"an empty display directory", [](Config& c) { c.display_dir = ""; }, {1}, "is empty"},
+      {"an empty display directory that nothing is published to",
+       [](Config& c) {
+         c.display_dir = "";
+         c.bulletin_file = "NONE";
+         c.logon_file = "LOGON.TXT";
+       },
+       {3},
+       "never published"},
       {"a colour word", [](Config& c) { c.back_color = "blue"; }, {6}, "not one hexadecimal"},
       {"a lower-case digit", [](Config& c) { c.rule_color = "b"; }, {7}, "write B"},
       {"two digits, an empty line, a blank and G",
@@ -189,8 +197,9 @@ TEST(Check, BoardsOnDisk) {
     std::string config;
     std::vector<std::string> args;
     int status;
-    std::string out_has;  // a part of standard output
-    std::string err;      // all of standard error
+    std::string out_has;            // a part of standard output
+    std::string err;                // all of standard error
+    bool read_only_screen = false;  // display/NEWFILES.BBS without its write bits
   };
   const Case cases[] = {
       {"a pattern in the listed directory",
@@ -252,7 +261,8 @@ TEST(Check, BoardsOnDisk) {
        {"--check", "board.cfg"},
        1,
        "line 2 bulletin_file: [display\\NEWFILES.BBS] is read-only",
-       ""},
+       "",
+       true},
       {"a missing configuration file: the run's report and status",
        config_text("display", "files"),
        {"--check", "missing.cfg"},
@@ -274,9 +284,7 @@ TEST(Check, BoardsOnDisk) {
   };
   for (const Case& c : cases) {
     const Board board(c.config);
-    if (std::string(c.what) == "a read-only published screen") {
-      ::chmod((board / "display/NEWFILES.BBS").c_str(), 0444);
-    }
+    if (c.read_only_screen) ::chmod((board / "display/NEWFILES.BBS").c_str(), 0444);
     const auto before = board.contents();
     const ChildResult result = board.check(c.args);
     EXPECT_EQ(result.exit_code, c.status) << c.what;
