@@ -128,20 +128,20 @@ void listed_directory(const Config& config, std::vector<Finding>& findings) {
   const std::string& listed = config.listed_dir;
   if (holds(listed, '\0')) return;  // refused already; the host cannot be asked about it
   // As DIR reads its path: a directory is listed whole and a file as itself;
-  // anything else is a pattern in the directory part before it, or a name
-  // that is not there.
+  // anything else is a pattern in the directory before its last name, or
+  // a name that is not there.
   std::string dir = listed;
   os::PathProbe probe = os::probe_path(dir);
   if (probe.exists && !probe.directory) return;
   if (!probe.directory) {
-    const PatternParts parts = split_pattern(listed);
-    if (!has_wildcards(parts.name)) {
+    const PatternParts pattern = split_pattern(listed);
+    if (!has_wildcards(pattern.name)) {
       findings.push_back({kListedLine, visible_value(listed) + " does not exist: " + kEmptiedList});
       return;
     }
-    // The directory part without its last separator, so that a file there
+    // The directory without its last separator, so that a file there
     // is seen as the file it is (the root "\" stays whole).
-    dir = parts.dir;
+    dir = pattern.dir;
     if (dir.size() > 1 && (dir.back() == '\\' || dir.back() == '/')) dir.pop_back();
     probe = os::probe_path(dir);
   }
