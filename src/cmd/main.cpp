@@ -1,10 +1,41 @@
 // filescreens-cmd: the DOS-style command interpreter that the system runs
-// through COMSPEC, as argv {COMSPEC, "/C", command}.
+// through COMSPEC, as argv {COMSPEC, "/C", command}. "--help" or "--version"
+// as the only argument prints the usage text or the version.
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "cmd/interpreter.h"
+#include "runtime/program_options.h"
+
+namespace {
+
+constexpr char kHelp[] =
+    "usage: filescreens-cmd /C COMMAND\n"
+    "       filescreens-cmd\n"
+    "       filescreens-cmd --help | --version\n"
+    "\n"
+    "The DOS-style command interpreter that filescreens runs through COMSPEC.\n"
+    "/C runs one command line (DIR, IF EXIST, DEL, COPY, with > and >>\n"
+    "redirection); without arguments it reads command lines from standard input\n"
+    "until EXIT or its end. Output lines end with CR LF; messages go to standard\n"
+    "error. Exit status: 0, or 1 after a message.\n";
+
+int print(const std::string& text) {
+  return std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  return filescreens::cmd::interpreter_main(std::vector<std::string>(argv + 1, argv + argc));
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  switch (filescreens::info_option(args.size() == 1 ? args[0] : "")) {
+    case filescreens::InfoOption::kHelp:
+      return print(kHelp);
+    case filescreens::InfoOption::kVersion:
+      return print(filescreens::version_line("filescreens-cmd"));
+    case filescreens::InfoOption::kNone:
+      break;
+  }
+  return filescreens::cmd::interpreter_main(args);
 }

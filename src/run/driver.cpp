@@ -2,12 +2,35 @@
 
 #include "listing/file_list.h"
 #include "publish/publish.h"
+#include "run/check.h"
 #include "run/config.h"
 #include "runtime/console.h"
+#include "runtime/program_options.h"
 #include "screens/screen_writers.h"
 
 namespace filescreens {
 namespace {
+
+const std::string kCheckOption = "--check";
+
+constexpr char kHelp[] =
+    "usage: filescreens CONFIG-FILE\n"
+    "       filescreens --check CONFIG-FILE\n"
+    "       filescreens --help | --version\n"
+    "\n"
+    "Reads the nine-line configuration file, lists its file directory through the\n"
+    "command interpreter named by COMSPEC, writes the bulletin and the logon\n"
+    "screen in the current directory (the staging directory) and publishes them\n"
+    "into the display directory. The whole command line is the file's path, so\n"
+    "a file named --help is given as ./--help. Progress lines and error reports\n"
+    "go to standard error.\n"
+    "\n"
+    "--check CONFIG-FILE  show the nine values as a run reads them and list what\n"
+    "                     the run would trip on; runs no command and changes\n"
+    "                     nothing. Exit status 0, or 1 when a line was flagged.\n"
+    "\n"
+    "Exit status: 0 after a good run; 2 without a configuration file; otherwise\n"
+    "the number of the run error reported as \"Error N at pgm-ctr: L\".\n";
 
 void print_line(const std::string& text) {
   console_print(text);
@@ -26,12 +49,35 @@ std::string command_tail(const std::vector<std::string>& args) {
   return first == std::string::npos ? std::string() : joined.substr(first);
 }
 
-void run_sequence(const std::string& tail) {
+int run_command_tail(const std::string& tail) {
+  switch (info_option(tail)) {
+    case InfoOption::kHelp:
+      print_to_standard_output(kHelp);
+      return 0;
+    case InfoOption::kVersion:
+      print_to_standard_output(version_line("filescreens"));
+      return 0;
+    case InfoOption::kNone:
+      break;
+  }
+  const bool check = tail.compare(0, kCheckOption.size(), kCheckOption) == 0 &&
+                     (tail.size() == kCheckOption.size() || tail[kCheckOption.size()] == ' ');
+  if (!check) return run_sequence(tail);
+  // The path after the option, its leading blanks skipped as in a run's tail.
+  const std::string path = command_tail({tail.substr(kCheckOption.size())});
+  if (path.empty()) {
+    print_line("usage: filescreens --check CONFIG-FILE");
+    return kUsageError;
+  }
+  return check_configuration(path);
+}
+
+int run_sequence(const std::string& tail) {
   clear_screen();
   if (tail.empty()) {
     print_line("MUST specify configration file name!");
     finish_run(true, "", "", "");
-    return;
+    return kUsageError;
   }
   const IndexNames& index_names = kIndexNames;
   print_line("Reading Configuration File: " + tail);
@@ -46,6 +92,7 @@ void run_sequence(const std::string& tail) {
     write_logon_screen(config, stamp);
   }
   finish_run(false, config.display_dir, config.bulletin_file, config.logon_file);
+  return 0;
 }
 
 }  // namespace filescreens

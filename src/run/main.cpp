@@ -1,5 +1,6 @@
 // filescreens: keeps a board's bulletin and logon screen up to date with the
-// files of one directory. The command tail is the configuration file's path.
+// files of one directory. The command tail is the configuration file's path,
+// or one of the options --help, --version and --check CONFIG.
 #include <string>
 #include <vector>
 
@@ -9,5 +10,8 @@
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   const std::string tail = filescreens::command_tail(args);
-  return filescreens::run_in_frame([&tail] { filescreens::run_sequence(tail); });
+  int status = 0;
+  const int frame_status =
+      filescreens::run_in_frame([&] { status = filescreens::run_command_tail(tail); });
+  return frame_status != 0 ? frame_status : status;
 }

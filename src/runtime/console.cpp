@@ -68,7 +68,10 @@ void start_console() {
 }
 
 void clear_screen() {
-  if (g_console.terminal) os::console_write(std::string(kLightGreyOnBlack) + kClearAndHome);
+  if (g_console.terminal) {
+    os::console_write(std::string(kLightGreyOnBlack) + kClearAndHome);
+    g_console.coloured = true;
+  }
   g_console.column = 1;
 }
 
@@ -99,7 +102,7 @@ void report_run_error(const RunError& error) {
 void end_console() {
   std::string out;
   if (g_console.column > 1) out = render_console_newline(g_console);
-  if (g_console.terminal) out += kResetColours;
+  if (g_console.coloured) out += kResetColours;
   os::console_write(out);
 }
 

@@ -15,6 +15,7 @@ struct ConsoleState {
   bool terminal = false;
   int width = 80;
   int column = 1;
+  bool coloured = false;  // the terminal was set to light grey on black
 };
 
 // The bytes that show text at the cursor, moving the cursor (pure).
@@ -31,7 +32,7 @@ void console_print(const std::string& text);
 void console_newline();
 // Shows "Error N at pgm-ctr: L" on a row of its own.
 void report_run_error(const RunError& error);
-// Ends a row that holds text and restores the terminal's colours.
+// Ends a row that holds text and restores the terminal's colours, if set.
 void end_console();
 
 }  // namespace filescreens

@@ -65,6 +65,14 @@ struct ChangedFile {
 std::vector<ChangedFile> list_changed_files(const std::string& dir);
 // True for a directory (a link followed); false for anything else. Never fails.
 bool is_directory(const std::string& name);
+// What stands at a name, asked without changing anything. Never fails.
+struct PathProbe {
+  bool exists = false;
+  bool directory = false;  // a link followed
+  bool readable = false;   // this process may read it (list it, for a directory)
+  bool writable = false;   // this process may write it (add entries, for a directory)
+};
+PathProbe probe_path(const std::string& name);
 // True for a regular file (a link followed) without the owner-write bit;
 // false for anything else, a missing name included. Never fails.
 bool is_read_only(const std::string& name);
@@ -93,6 +101,9 @@ struct LocalTime {
 };
 ClockReading read_clock();
 LocalTime local_time(std::int64_t seconds);
+
+// The process's standard output, for write_file (never to be closed).
+Handle standard_output();
 
 // The console: standard error.
 bool console_is_terminal();

@@ -302,6 +302,21 @@ bool is_directory(const std::string& name) {
   return ::stat(host_path(name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+PathProbe probe_path(const std::string& name) {
+  const std::string host = name.empty() ? "." : host_path(name);
+  PathProbe probe;
+  struct stat st;
+  if (::stat(host.c_str(), &st) != 0) return probe;
+  probe.exists = true;
+  probe.directory = S_ISDIR(st.st_mode);
+  // A directory is read by listing it and written by adding entries: both
+  // need the search bit as well. The effective user decides, as for the run.
+  const int search = probe.directory ? X_OK : 0;
+  probe.readable = ::faccessat(AT_FDCWD, host.c_str(), R_OK | search, AT_EACCESS) == 0;
+  probe.writable = ::faccessat(AT_FDCWD, host.c_str(), W_OK | search, AT_EACCESS) == 0;
+  return probe;
+}
+
 bool is_read_only(const std::string& name) {
   struct stat st;
   return ::stat(host_path(name).c_str(), &st) == 0 && S_ISREG(st.st_mode) && lacks_owner_write(st);
@@ -405,6 +420,10 @@ int console_columns() {
   winsize size{};
   if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0) return 0;
   return size.ws_col;
+}
+
+Handle standard_output() {
+  return STDOUT_FILENO;
 }
 
 void console_write(const std::string& bytes) noexcept {

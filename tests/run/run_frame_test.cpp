@@ -38,8 +38,8 @@ TEST(RunFrame, ConsoleReportsAndExitStatus) {
     int status;
   };
   const Case cases[] = {
-      {"no tail", {}, "MUST specify configration file name!\n", 0},
-      {"only blanks", {"  ", " "}, "MUST specify configration file name!\n", 0},
+      {"no tail", {}, "MUST specify configration file name!\n", 2},
+      {"only blanks", {"  ", " "}, "MUST specify configration file name!\n", 2},
       {"missing file",
        {"missing.cfg"},
        "Reading Configuration File: missing.cfg\n\nError 53 at pgm-ctr: 101\n",

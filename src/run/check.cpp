@@ -1,0 +1,281 @@
+#include "run/check.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "publish/publish.h"
+#include "runtime/cp437.h"
+#include "runtime/dos_pattern.h"
+#include "runtime/os.h"
+#include "runtime/program_options.h"
+#include "runtime/string_ops.h"
+
+namespace filescreens {
+namespace {
+
+struct Field {
+  const char* name;
+  std::string Config::*value;
+};
+
+// The nine lines in file order: line N is kFields[N - 1].
+const Field kFields[] = {
+    {"display_dir", &Config::display_dir},   {"bulletin_file", &Config::bulletin_file},
+    {"logon_file", &Config::logon_file},     {"listed_dir", &Config::listed_dir},
+    {"banner_title", &Config::banner_title}, {"back_color", &Config::back_color},
+    {"rule_color", &Config::rule_color},     {"title_color", &Config::title_color},
+    {"entry_color", &Config::entry_color},
+};
+constexpr int kDisplayLine = 1;
+constexpr int kBulletinLine = 2;
+constexpr int kLogonLine = 3;
+constexpr int kListedLine = 4;
+constexpr int kTitleLine = 5;
+constexpr int kFirstColourLine = 6;
+constexpr int kLines = 9;
+
+constexpr char32_t kBlankSign = U'\u2423';
+constexpr char32_t kControlPictures = U'\u2400';  // + the byte, for 0x00 to 0x1F
+constexpr char32_t kDeleteSign = U'\u2421';
+
+const std::string kWorkFiles[] = {"TEMP.DAT", "TEMP2.DAT"};
+const std::string kEmptiedList =
+    "nothing would be listed, and an empty list removes the published screens from display_dir";
+
+const std::string& value_of(const Config& config, int line) {
+  return config.*kFields[line - 1].value;
+}
+
+// The word NONE with other letter case or blanks and tabs around it: most
+// likely meant as the marker, which counts only as exactly "NONE".
+bool looks_like_none(const std::string& value) {
+  return !text_equal(value, kNone) &&
+         text_equal(upper_case(strip_right(strip_left(value, " \t"), " \t")), kNone);
+}
+
+bool holds(const std::string& value, char c) {
+  return value.find(c) != std::string::npos;
+}
+
+bool is_work_file(const std::string& name) {
+  const std::string upper = upper_case(name);
+  return std::any_of(std::begin(kWorkFiles), std::end(kWorkFiles),
+                     [&upper](const std::string& work) { return text_equal(upper, work); });
+}
+
+bool publishes_a_screen(const Config& config) {
+  return is_staged_screen(config.bulletin_file) || is_staged_screen(config.logon_file);
+}
+
+bool is_upper_hex_digit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+}
+
+// The values that name files and directories; the run puts them into file
+// names and into commands, where a double quote or a NUL cannot stand.
+void refused_names(const Config& config, std::vector<Finding>& findings) {
+  for (int line = kDisplayLine; line <= kListedLine; ++line) {
+    const std::string& value = value_of(config, line);
+    if (holds(value, '"')) {
+      findings.push_back({line,
+                          "holds a double quote, which no command can quote: the run "
+                          "stops with error 64"});
+    }
+    if (holds(value, '\0')) {
+      findings.push_back(
+          {line, "holds a NUL byte, which no file name can hold: the run refuses it"});
+    }
+  }
+}
+
+void screen_name(const Config& config, int line, std::vector<Finding>& findings) {
+  const std::string& name = value_of(config, line);
+  if (text_equal(name, kNone)) return;
+  if (looks_like_none(name)) {
+    findings.push_back({line, visible_value(name) +
+                                  " is not the marker NONE (exactly those four upper-case "
+                                  "letters): a screen of this name would be written"});
+  } else if (is_work_file(name)) {
+    findings.push_back({line, visible_value(name) +
+                                  " is the name of a work file of the run (temp.dat, temp2.dat)"});
+  } else if (has_wildcards(name)) {
+    findings.push_back(
+        {line,
+         "holds * or ?, which no file name can hold: writing the screen stops the run with "
+         "error 64"});
+  } else if (!is_staged_screen(name)) {
+    findings.push_back({line, visible_value(name) +
+                                  " is not a plain file name ending in .BBS: the screen would "
+                                  "be written under this name but never published"});
+  }
+}
+
+void colour(const Config& config, int line, std::vector<Finding>& findings) {
+  const std::string& value = value_of(config, line);
+  if (value.size() == 1 && is_upper_hex_digit(value[0])) return;
+  if (value.size() == 1 && value[0] >= 'a' && value[0] <= 'f') {
+    findings.push_back({line, visible_value(value) +
+                                  " is a lower-case digit: @X codes are read in upper case, "
+                                  "write " +
+                                  upper_case(value)});
+  } else {
+    findings.push_back(
+        {line, visible_value(value) + " is not one hexadecimal digit (0 to 9, A to F)"});
+  }
+}
+
+void listed_directory(const Config& config, std::vector<Finding>& findings) {
+  const std::string& listed = config.listed_dir;
+  if (holds(listed, '\0')) return;  // refused already; the host cannot be asked about it
+  // As DIR reads its path: a directory is listed whole and a file as itself;
+  // anything else is a pattern in the directory before its last name, or
+  // a name that is not there.
+  std::string dir = listed;
+  os::PathProbe probe = os::probe_path(dir);
+  if (probe.exists && !probe.directory) return;
+  if (!probe.directory) {
+    const PatternParts pattern = split_pattern(listed);
+    if (!has_wildcards(pattern.name)) {
+      findings.push_back({kListedLine, visible_value(listed) + " does not exist: " + kEmptiedList});
+      return;
+    }
+    // The directory without its last separator, so that a file there
+    // is seen as the file it is (the root "\" stays whole).
+    dir = pattern.dir;
+    if (dir.size() > 1 && (dir.back() == '\\' || dir.back() == '/')) dir.pop_back();
+    probe = os::probe_path(dir);
+  }
+  const std::string shown = dir.empty() ? "the current directory" : visible_value(dir);
+  if (!probe.exists) {
+    findings.push_back({kListedLine, shown + " does not exist: " + kEmptiedList});
+  } else if (!probe.directory) {
+    findings.push_back({kListedLine, shown + " is not a directory: " + kEmptiedList});
+  } else if (!probe.readable) {
+    findings.push_back({kListedLine, shown + " cannot be listed by this user: " + kEmptiedList});
+  }
+}
+
+void display_directory(const Config& config, std::vector<Finding>& findings) {
+  const std::string& dir = config.display_dir;
+  if (!publishes_a_screen(config) || dir.empty() || holds(dir, '\0')) return;
+  const os::PathProbe probe = os::probe_path(dir);
+  if (!probe.exists) {
+    findings.push_back({kDisplayLine, visible_value(dir) + " does not exist: publishing fails"});
+  } else if (!probe.directory) {
+    findings.push_back(
+        {kDisplayLine, visible_value(dir) + " is not a directory: publishing fails"});
+  } else if (!probe.writable) {
+    findings.push_back(
+        {kDisplayLine, visible_value(dir) + " cannot be written by this user: publishing fails"});
+  }
+}
+
+// A published screen without its owner-write bit is never replaced, as DOS
+// COPY refuses it.
+void read_only_screens(const Config& config, std::vector<Finding>& findings) {
+  if (holds(config.display_dir, '\0')) return;
+  for (const int line : {kBulletinLine, kLogonLine}) {
+    const std::string& name = value_of(config, line);
+    if (!is_staged_screen(name)) continue;
+    if (line == kLogonLine && text_equal(name, config.bulletin_file)) continue;
+    const std::string published = config.display_dir + "\\" + name;
+    if (os::is_read_only(published)) {
+      findings.push_back({line, visible_value(published) +
+                                    " is read-only: publishing stops the run with error 75"});
+    }
+  }
+}
+
+void sort_by_line(std::vector<Finding>& findings) {
+  std::stable_sort(findings.begin(), findings.end(),
+                   [](const Finding& a, const Finding& b) { return a.line < b.line; });
+}
+
+}  // namespace
+
+std::string visible_value(const std::string& value) {
+  std::string shown = "[";
+  for (std::size_t pos = 0; pos < value.size();) {
+    const auto byte = static_cast<unsigned char>(value[pos]);
+    const std::size_t length = byte < 0x80 ? 1 : utf8_sequence_length(value, pos);
+    if (byte == ' ') {
+      append_utf8(shown, kBlankSign);
+    } else if (byte < 0x20) {
+      append_utf8(shown, kControlPictures + byte);
+    } else if (byte == 0x7F) {
+      append_utf8(shown, kDeleteSign);
+    } else if (length == 0) {
+      append_utf8(shown, cp437_glyph(byte));
+    } else {
+      shown += value.substr(pos, length);
+      pos += length;
+      continue;
+    }
+    pos += 1;
+  }
+  return shown + "]";
+}
+
+std::vector<Finding> value_findings(const Config& config) {
+  std::vector<Finding> findings;
+  refused_names(config, findings);
+  screen_name(config, kBulletinLine, findings);
+  screen_name(config, kLogonLine, findings);
+  if (!text_equal(config.logon_file, kNone) &&
+      text_equal(config.logon_file, config.bulletin_file)) {
+    findings.push_back({kLogonLine,
+                        "is the bulletin's name too: the logon screen would replace "
+                        "the bulletin"});
+  }
+  if (publishes_a_screen(config) && config.display_dir.empty()) {
+    findings.push_back({kDisplayLine,
+                        "is empty, which names no display directory (the screens "
+                        "would go to the root directory)"});
+  }
+  if (looks_like_none(config.banner_title)) {
+    findings.push_back({kTitleLine, visible_value(config.banner_title) +
+                                        " is not the marker NONE: the banner would show it as "
+                                        "its title"});
+  }
+  for (int line = kFirstColourLine; line <= kLines; ++line) colour(config, line, findings);
+  sort_by_line(findings);
+  return findings;
+}
+
+std::vector<Finding> disk_findings(const Config& config) {
+  std::vector<Finding> findings;
+  display_directory(config, findings);
+  read_only_screens(config, findings);
+  listed_directory(config, findings);
+  sort_by_line(findings);
+  return findings;
+}
+
+std::string check_report(const std::string& path, const Config& config,
+                         const std::vector<Finding>& findings) {
+  std::string report = "Configuration file " + visible_value(path) + ", as a run reads it:\n";
+  char row[64];
+  for (int line = 1; line <= kLines; ++line) {
+    std::snprintf(row, sizeof row, "  line %d  %-13s  ", line, kFields[line - 1].name);
+    report += row + visible_value(value_of(config, line)) + "\n";
+  }
+  if (findings.empty()) return report + "Nothing flagged.\n";
+  report += "Flagged:\n";
+  for (const Finding& finding : findings) {
+    report += "  line " + std::to_string(finding.line) + " " + kFields[finding.line - 1].name +
+              ": " + finding.text + "\n";
+  }
+  return report;
+}
+
+int check_configuration(const std::string& path) {
+  const Config config = read_config(path);
+  std::vector<Finding> findings = value_findings(config);
+  const std::vector<Finding> on_disk = disk_findings(config);
+  findings.insert(findings.end(), on_disk.begin(), on_disk.end());
+  sort_by_line(findings);
+  print_to_standard_output(check_report(path, config, findings));
+  return findings.empty() ? 0 : 1;
+}
+
+}  // namespace filescreens

@@ -1,0 +1,162 @@
+// The options of the three programs, each only as the whole command line:
+// --help and --version on standard output with status 0, the version the one
+// of CMakeLists.txt's project(); every other command line as before.
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "support/test_support.h"
+
+namespace filescreens {
+namespace {
+
+using test::ChildResult;
+using test::file_exists;
+using test::kFilescreens;
+using test::kInterpreter;
+using test::kSourceDir;
+using test::kViewer;
+using test::read_bytes;
+using test::run_child;
+using test::TempDir;
+using test::write_bytes;
+
+// The version in the project() line, the one place it is set.
+std::string project_version() {
+  const std::string cmake = read_bytes(kSourceDir + "/CMakeLists.txt");
+  const std::string marker = "project(filescreens VERSION ";
+  const std::size_t at = cmake.find(marker);
+  if (at == std::string::npos) return "";
+  const std::size_t start = at + marker.size();
+  return cmake.substr(start, cmake.find_first_of(" )", start) - start);
+}
+
+TEST(Options, VersionIsTheProjectVersionEverywhere) {
+  const std::string version = project_version();
+  ASSERT_FALSE(version.empty());
+  for (const std::string& program : {kFilescreens, kViewer, kInterpreter}) {
+    const ChildResult result = run_child({program, "--version"});
+    const std::string name = program.substr(program.rfind('/') + 1);
+    EXPECT_EQ(result.out, name + " " + version + "\n") << program;
+    EXPECT_EQ(result.err, "") << program;
+    EXPECT_EQ(result.exit_code, 0) << program;
+  }
+  // The change log starts with the version being built.
+  const std::string changes = read_bytes(kSourceDir + "/CHANGELOG.md");
+  const std::size_t first = changes.find("\n## ");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_EQ(changes.compare(first + 4, version.size() + 1, version + " "), 0);
+}
+
+TEST(Options, HelpOnStandardOutput) {
+  const std::pair<std::string, std::string> programs[] = {
+      {kFilescreens, "usage: filescreens CONFIG-FILE\n"},
+      {kViewer, "usage: filescreens-view [--no-pause] FILE...\n"},
+      {kInterpreter, "usage: filescreens-cmd /C COMMAND\n"},
+  };
+  for (const auto& [program, first_line] : programs) {
+    const ChildResult result = run_child({program, "--help"});
+    EXPECT_EQ(result.out.compare(0, first_line.size(), first_line), 0) << result.out;
+    EXPECT_EQ(result.err, "") << program;
+    EXPECT_EQ(result.exit_code, 0) << program;
+  }
+}
+
+// Only the whole command line is an option: anything more, or a path, keeps
+// the meaning it had.
+TEST(Options, OnlyTheWholeCommandLine) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> argv;
+    int status;
+    std::string out;
+    std::optional<std::string> err;  // nullopt: a usage message of any wording
+  };
+  const std::string version = project_version();
+  const Case cases[] = {
+      {"blanks before the option are skipped as before",
+       {kFilescreens, "  --version"},
+       0,
+       "filescreens " + version + "\n",
+       ""},
+      {"a word after the option makes a path",
+       {kFilescreens, "--help", "x"},
+       53,
+       "",
+       "Reading Configuration File: --help x\n\nError 53 at pgm-ctr: 101\n"},
+      {"a blank after the option makes a path",
+       {kFilescreens, "--version "},
+       53,
+       "",
+       "Reading Configuration File: --version \n\nError 53 at pgm-ctr: 101\n"},
+      {"a file named --help is reached through ./",
+       {kFilescreens, "./--help"},
+       62,
+       "",
+       "Reading Configuration File: ./--help\n\nError 62 at pgm-ctr: 102\n"},
+      {"the viewer with a second argument", {kViewer, "--help", "x"}, 2, "", std::nullopt},
+      {"the interpreter with a second argument",
+       {kInterpreter, "--help", "x"},
+       1,
+       "",
+       "Usage: filescreens-cmd /C command\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    write_bytes(dir / "--help", "one line\r\n");
+    const ChildResult result = run_child(c.argv, {dir.path, {}, ""});
+    EXPECT_EQ(result.exit_code, c.status) << c.what;
+    EXPECT_EQ(result.out, c.out) << c.what;
+    if (c.err) {
+      EXPECT_EQ(result.err, *c.err) << c.what;
+    } else {
+      EXPECT_NE(result.err, "") << c.what;
+    }
+  }
+}
+
+// On a terminal the run clears the screen first; the options leave it be.
+TEST(Options, TerminalIsNotCleared) {
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  int master = -1;
+  const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    termios mode{};
+    ::tcgetattr(STDOUT_FILENO, &mode);
+    mode.c_oflag &= ~OPOST;  // the bytes arrive exactly as written
+    ::tcsetattr(STDOUT_FILENO, TCSANOW, &mode);
+    ::execl(kFilescreens.c_str(), kFilescreens.c_str(), "--version", nullptr);
+    ::_exit(127);
+  }
+  std::string screen;
+  char buffer[4096];
+  ssize_t got;
+  while ((got = ::read(master, buffer, sizeof buffer)) > 0) screen.append(buffer, got);
+  ::close(master);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_EQ(screen, "filescreens " + project_version() + "\n");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// Without a configuration file the run is a usage error (status 2), after
+// its message and the removal of the work files.
+TEST(Options, NoConfigurationIsUsageError) {
+  TempDir dir;
+  for (const char* name : {"temp.dat", "temp2.dat", "NEWFILES.BBS"}) write_bytes(dir / name, "x");
+  const ChildResult result = run_child({kFilescreens}, {dir.path, {{"COMSPEC", kInterpreter}}, ""});
+  EXPECT_EQ(result.err, "MUST specify configration file name!\n");
+  EXPECT_EQ(result.exit_code, 2);
+  EXPECT_FALSE(file_exists(dir / "temp.dat"));
+  EXPECT_FALSE(file_exists(dir / "temp2.dat"));
+  EXPECT_TRUE(file_exists(dir / "NEWFILES.BBS"));
+}
+
+}  // namespace
+}  // namespace filescreens
