@@ -116,9 +116,9 @@ void expect_example_board_runs(const std::string& root, const std::string& board
 TEST(Install, PutsProgramsPagesAndDocumentsInPlace) {
   TempDir prefix;
   ASSERT_NO_FATAL_FAILURE(install_into(prefix.path));
-  std::set<std::string> expected = {"bin/filescreens", "bin/filescreens-view",
-                                    "libexec/filescreens/filescreens-cmd", kDocDir + "/README.md",
-                                    kDocDir + "/LICENSE"};
+  std::set<std::string> expected = {
+      "bin/filescreens",      "bin/filescreens-view", "libexec/filescreens/filescreens-cmd",
+      kDocDir + "/README.md", kDocDir + "/LICENSE",   kDocDir + "/CHANGELOG.md"};
   for (const std::string& page : kManPages) expected.insert("share/man/man1/" + page);
   for (const std::string& example : files_under(kSourceDir + "/examples")) {
     const std::string name = fs::path(example).filename();
