@@ -220,7 +220,7 @@ TEST(ViewerStreaming, ShowsWhatArrivedBeforeTheInputEnds) {
 
 TEST(ViewerStreaming, AnEndlessInputIsShownInConstantMemory) {
 #if defined(__SANITIZE_ADDRESS__)
-  const long limit_kib = 256 * 1024;  // the sanitizer's own bookkeeping
+  const long limit_kib = 64 * 1024;  // the sanitizer's own bookkeeping
 #else
   const long limit_kib = 16 * 1024;
 #endif
