@@ -196,8 +196,11 @@ TEST(ViewerStreaming, ShowsWhatArrivedBeforeTheInputEnds) {
     std::vector<std::string> args{fifo};
     if (page) args = {"--html", dir / "page.html", fifo};
     RunningViewer viewer(args);
-    std::ofstream writer(fifo, std::ios::binary);  // opens once the viewer reads
-    writer << first << std::flush;
+    // Opened for reading and writing, the FIFO never waits for the viewer,
+    // so a viewer that does not start fails the test instead of hanging it.
+    const int writer = ::open(fifo.c_str(), O_RDWR);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::write(writer, first.data(), first.size()), static_cast<ssize_t>(first.size()));
     if (page) {
       EXPECT_TRUE(file_holds(dir / "page.html", "<span class=\"b1 fE\">ab</span>"));
     } else {
@@ -205,8 +208,8 @@ TEST(ViewerStreaming, ShowsWhatArrivedBeforeTheInputEnds) {
           viewer.read_until("\x1b[44;93mab\x1b[0m\r\n\x1b[44;93mcd", std::chrono::seconds(3)))
           << viewer.out;
     }
-    writer << rest;
-    writer.close();
+    ASSERT_EQ(::write(writer, rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
+    ::close(writer);
     EXPECT_EQ(viewer.wait(), 0);
     if (page) {
       EXPECT_EQ(read_bytes(dir / "page.html"), html_page(screen_panels(first + rest), fifo));
