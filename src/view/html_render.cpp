@@ -1,5 +1,7 @@
 #include "view/html_render.h"
 
+#include <utility>
+
 #include "runtime/cp437.h"
 
 namespace filescreens::view {
@@ -12,57 +14,101 @@ constexpr const char* kPalette[16] = {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
-struct Grid {
-  std::vector<Panel> panels{1};
-  int row = 0;
-  int column = 0;
-  Colours colours;
-};
-
-bool is_blank(const Panel& panel) {
-  return panel.rows.empty() && !panel.paused;
+// Grid events go to a sink: start_panel(), row(r) for each row of the panel
+// in turn (the blank ones between included), end_panel(paused, had_rows).
+// Only rows the cursor has left, and panels a clear has ended, are handed on.
+template <typename Sink>
+void start_panel(Grid& g, Sink& sink) {
+  if (g.panel_started) return;
+  sink.start_panel();
+  g.panel_started = true;
 }
 
-void draw_glyph(Grid& g, unsigned char byte) {
-  Panel& panel = g.panels.back();
-  if (panel.rows.size() <= static_cast<std::size_t>(g.row)) panel.rows.resize(g.row + 1);
-  panel.rows[g.row][g.column] = Cell{cp437_glyph(byte), g.colours};
+template <typename Sink>
+void pass_row(Grid& g, Sink& sink) {
+  start_panel(g, sink);
+  for (; g.rows_passed < g.row_index; ++g.rows_passed) sink.row(Row{});
+  sink.row(g.row);
+  ++g.rows_passed;
+  g.row = Row{};
+  g.row_drawn = false;
+}
+
+template <typename Sink>
+void move_down(Grid& g, Sink& sink) {
+  if (g.row_drawn) pass_row(g, sink);
+  ++g.row_index;
+}
+
+bool is_blank(const Grid& g) {
+  return g.rows_passed == 0 && !g.row_drawn && !g.paused;
+}
+
+template <typename Sink>
+void end_panel(Grid& g, Sink& sink) {
+  if (g.row_drawn) pass_row(g, sink);
+  start_panel(g, sink);
+  sink.end_panel(g.paused, g.rows_passed > 0);
+  g.panel_started = false;
+  g.paused = false;
+  g.rows_passed = 0;
+  g.any_panel_ended = true;
+}
+
+template <typename Sink>
+void draw_glyph(Grid& g, Sink& sink, unsigned char byte) {
+  g.row[g.column] = Cell{cp437_glyph(byte), g.colours};
+  g.row_drawn = true;
   if (++g.column == kScreenColumns) {
     g.column = 0;
-    ++g.row;
+    move_down(g, sink);
   }
 }
 
-void clear(Grid& g) {
-  if (!is_blank(g.panels.back())) g.panels.emplace_back();
-  g.row = 0;
+template <typename Sink>
+void clear(Grid& g, Sink& sink) {
+  if (!is_blank(g)) end_panel(g, sink);
+  g.row_index = 0;
   g.column = 0;
 }
 
-void apply(Grid& g, const Step& step) {
+template <typename Sink>
+void apply(Grid& g, Sink& sink, const Step& step) {
   switch (step.kind) {
     case StepKind::kGlyph:
-      return draw_glyph(g, step.byte);
+      return draw_glyph(g, sink, step.byte);
     case StepKind::kColours:
       g.colours = step.colours;
       return;
     case StepKind::kClear:
-      return clear(g);
+      return clear(g, sink);
     case StepKind::kPause:
-      g.panels.back().paused = true;
+      g.paused = true;
       return;
     case StepKind::kLineEnd:
       g.column = 0;
-      ++g.row;
-      return;
+      return move_down(g, sink);
     case StepKind::kReturn:
       g.column = 0;
       return;
     case StepKind::kLineFeed:
-      ++g.row;
-      return;
+      return move_down(g, sink);
   }
 }
+
+// There is always one panel; a clear at the very end starts one that never
+// shows anything.
+template <typename Sink>
+void finish(Grid& g, Sink& sink) {
+  if (!is_blank(g) || !g.any_panel_ended) end_panel(g, sink);
+}
+
+struct PanelList {
+  std::vector<Panel> panels;
+  void start_panel() { panels.emplace_back(); }
+  void row(const Row& row) { panels.back().rows.push_back(row); }
+  void end_panel(bool paused, bool) { panels.back().paused = paused; }
+};
 
 void append_escaped(std::string& out, char32_t glyph) {
   switch (glyph) {
@@ -99,10 +145,6 @@ std::string escaped(const std::string& text) {
   return out;
 }
 
-std::string colour_classes(Colours colours) {
-  return std::string("b") + kHexDigits[colours.back] + " f" + kHexDigits[colours.fore];
-}
-
 std::string style_sheet() {
   std::string css =
       "body{margin:0;padding:16px;background:#1c1c1c;color:#d0d0d0;"
@@ -122,52 +164,93 @@ std::string style_sheet() {
   return css;
 }
 
-std::string html_panel(const Panel& panel) {
-  std::string out = "<div class=\"screen\">\n";
-  const std::vector<Row> blank_screen{1};
-  for (const Row& row : panel.rows.empty() ? blank_screen : panel.rows) {
-    out += "<div>" + html_row(row) + "</div>\n";
-  }
-  out += "</div>\n";
-  if (panel.paused) out += std::string("<p class=\"pause\">") + kPauseMarker + "</p>\n";
-  return out;
-}
-
-}  // namespace
-
-std::vector<Panel> screen_panels(const std::string& screen) {
-  Grid g;
-  for (std::size_t pos = 0; pos < screen.size();) {
-    const Step step = next_step(screen, pos);
-    apply(g, step);
-    pos += step.length;
-  }
-  // A clear at the very end starts a panel that never shows anything.
-  if (g.panels.size() > 1 && is_blank(g.panels.back())) g.panels.pop_back();
-  return g.panels;
-}
-
-std::string html_row(const Row& row) {
-  std::string out;
+void append_html_row(std::string& out, const Row& row) {
   for (std::size_t start = 0; start < row.size();) {
     std::size_t end = start;
-    out += "<span class=\"" + colour_classes(row[start].colours) + "\">";
+    out += "<span class=\"b";
+    out += kHexDigits[row[start].colours.back];
+    out += " f";
+    out += kHexDigits[row[start].colours.fore];
+    out += "\">";
     for (; end < row.size() && row[end].colours == row[start].colours; ++end) {
       append_escaped(out, row[end].glyph);
     }
     out += "</span>";
     start = end;
   }
+}
+
+constexpr std::size_t kDrainSize = 65536;
+
+// The page's markup of the panels; a panel without rows shows one blank row.
+struct PageText {
+  std::string& out;
+  const std::function<void(std::string&)>& drain;
+  void start_panel() { out += "<div class=\"screen\">\n"; }
+  void row(const Row& row) {
+    out += "<div>";
+    append_html_row(out, row);
+    out += "</div>\n";
+    if (drain && out.size() > kDrainSize) drain(out);
+  }
+  void end_panel(bool paused, bool had_rows) {
+    if (!had_rows) row(Row{});
+    out += "</div>\n";
+    if (paused) out += std::string("<p class=\"pause\">") + kPauseMarker + "</p>\n";
+  }
+};
+
+std::string page_head(const std::string& title) {
+  return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" +
+         escaped(title) + "</title>\n<style>\n" + style_sheet() + "</style>\n</head>\n<body>\n";
+}
+
+constexpr char kPageEnd[] = "</body>\n</html>\n";
+
+}  // namespace
+
+std::vector<Panel> screen_panels(const std::string& screen) {
+  Grid g;
+  PanelList list;
+  StepCutter cutter;
+  cut_steps(cutter, screen, true, [&](const Step& step) { apply(g, list, step); });
+  finish(g, list);
+  return list.panels;
+}
+
+std::string html_row(const Row& row) {
+  std::string out;
+  append_html_row(out, row);
   return out;
 }
 
 std::string html_page(const std::vector<Panel>& panels, const std::string& title) {
-  std::string out =
-      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" +
-      escaped(title) + "</title>\n<style>\n" + style_sheet() + "</style>\n</head>\n<body>\n";
-  for (const Panel& panel : panels) out += html_panel(panel);
-  out += "</body>\n</html>\n";
+  std::string out = page_head(title);
+  const std::function<void(std::string&)> no_drain;
+  PageText page{out, no_drain};
+  for (const Panel& panel : panels) {
+    page.start_panel();
+    for (const Row& row : panel.rows) page.row(row);
+    page.end_panel(panel.paused, !panel.rows.empty());
+  }
+  out += kPageEnd;
   return out;
+}
+
+HtmlRendering start_page(const std::string& title, std::function<void(std::string&)> drain) {
+  return HtmlRendering{Grid{}, StepCutter{}, page_head(title), std::move(drain)};
+}
+
+void render_piece(HtmlRendering& page, std::string_view piece) {
+  PageText text{page.text, page.drain};
+  cut_steps(page.cutter, piece, false, [&](const Step& step) { apply(page.grid, text, step); });
+}
+
+void finish_page(HtmlRendering& page) {
+  PageText text{page.text, page.drain};
+  cut_steps(page.cutter, {}, true, [&](const Step& step) { apply(page.grid, text, step); });
+  finish(page.grid, text);
+  page.text += kPageEnd;
 }
 
 }  // namespace filescreens::view

@@ -6,7 +6,7 @@ namespace {
 constexpr char kClearCode[] = "@CLS@";
 constexpr char kPauseCode[] = "@PAUSE@";
 
-bool starts_with_at(const std::string& text, std::size_t pos, const std::string& code) {
+bool starts_with_at(std::string_view text, std::size_t pos, std::string_view code) {
   return text.compare(pos, code.size(), code) == 0;
 }
 
@@ -22,7 +22,7 @@ Step simple(StepKind kind, std::size_t length) {
   return Step{kind, length, 0, Colours{}};
 }
 
-Step at_sign_step(const std::string& screen, std::size_t pos) {
+Step at_sign_step(std::string_view screen, std::size_t pos) {
   if (pos + 3 < screen.size() && screen[pos + 1] == 'X') {
     const int back = hex_digit(screen[pos + 2]);
     const int fore = hex_digit(screen[pos + 3]);
@@ -36,9 +36,26 @@ Step at_sign_step(const std::string& screen, std::size_t pos) {
   return Step{StepKind::kGlyph, 1, '@', Colours{}};
 }
 
+// The longest code, "@PAUSE@": a step is settled by at most this many bytes.
+constexpr std::size_t kLongestCode = sizeof kPauseCode - 1;
+
+bool is_prefix_of(std::string_view rest, std::string_view code) {
+  return rest.size() < code.size() && code.compare(0, rest.size(), rest) == 0;
+}
+
 }  // namespace
 
-Step next_step(const std::string& screen, std::size_t pos) {
+bool may_continue(std::string_view rest) {
+  if (rest.empty() || rest.size() >= kLongestCode) return false;
+  if (rest[0] == '\r') return rest.size() == 1;
+  if (rest[0] != '@') return false;
+  if (is_prefix_of(rest, kClearCode) || is_prefix_of(rest, kPauseCode)) return true;
+  // "@X" and up to one hex digit: the colour code may still be completed.
+  return rest.size() < 4 && (rest.size() < 2 || rest[1] == 'X') &&
+         (rest.size() < 3 || hex_digit(rest[2]) >= 0);
+}
+
+Step next_step(std::string_view screen, std::size_t pos) {
   const char c = screen[pos];
   if (c == '@') return at_sign_step(screen, pos);
   if (c == '\r') {

@@ -1,11 +1,13 @@
 // Reading a display file in the @-code convention as a sequence of steps:
 // a character to draw, a colour change, a clear, a pause or a cursor move.
-// Both renderings of the viewer (terminal and HTML) walk these steps.
+// Both renderings of the viewer (terminal and HTML) walk these steps, also
+// for a file that arrives in pieces.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace filescreens::view {
 
@@ -49,6 +51,39 @@ struct Step {
 
 // The step that starts at pos (pos < screen.size()). Anything that is not a
 // complete code, such as "@X1" at the end or "@x1f", is drawn as text.
-Step next_step(const std::string& screen, std::size_t pos);
+Step next_step(std::string_view screen, std::size_t pos);
+
+// True when the bytes at the end of what has arrived could be the start of a
+// longer code ("@X1", "@PAU", a CR before its LF), so their step waits for
+// the next piece.
+bool may_continue(std::string_view rest);
+
+// A screen read in pieces: the bytes of a code cut by the end of a piece
+// wait here for the next one (at most six bytes).
+struct StepCutter {
+  std::string pending;
+};
+
+// Calls on_step(step) for each step of what has arrived that is complete;
+// at_end says that piece is the last one, so nothing waits any more.
+template <typename OnStep>
+void cut_steps(StepCutter& cutter, std::string_view piece, bool at_end, OnStep&& on_step) {
+  std::string_view text = piece;
+  if (!cutter.pending.empty()) {
+    cutter.pending.append(piece);
+    text = cutter.pending;
+  }
+  std::size_t pos = 0;
+  while (pos < text.size() && (at_end || !may_continue(text.substr(pos)))) {
+    const Step step = next_step(text, pos);
+    on_step(step);
+    pos += step.length;
+  }
+  if (text.data() == cutter.pending.data()) {
+    cutter.pending.erase(0, pos);
+  } else {
+    cutter.pending.assign(text.substr(pos));
+  }
+}
 
 }  // namespace filescreens::view

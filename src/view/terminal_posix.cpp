@@ -1,9 +1,11 @@
 #include "view/terminal.h"
 
+#include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 namespace filescreens::view {
 
@@ -32,6 +34,33 @@ bool wait_for_key() {
   ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
   constexpr unsigned char kCtrlC = 0x03;
   return got == 1 && key != kCtrlC;
+}
+
+bool colour_turned_off() {
+  const char* value = std::getenv("NO_COLOR");
+  return value != nullptr && value[0] != '\0';
+}
+
+int open_input(const std::string& path, int& error) {
+  int input;
+  do {
+    input = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (input < 0 && errno == EINTR);
+  error = input < 0 ? errno : 0;
+  return input;
+}
+
+long read_input(int input, char* buffer, std::size_t size, int& error) {
+  ssize_t got;
+  do {
+    got = ::read(input, buffer, size);
+  } while (got < 0 && errno == EINTR);
+  error = got < 0 ? errno : 0;
+  return static_cast<long>(got);
+}
+
+void close_input(int input) {
+  ::close(input);
 }
 
 }  // namespace filescreens::view

@@ -1,9 +1,8 @@
 #include "view/terminal_render.h"
 
-#include <optional>
+#include <utility>
 
 #include "runtime/cp437.h"
-#include "view/screen_codes.h"
 
 namespace filescreens::view {
 namespace {
@@ -30,14 +29,7 @@ std::string select_colours(Colours colours) {
 // Colours are sent lazily, just before the next glyph, and taken back before
 // each line break, so a coloured background never bleeds into the rest of a
 // row or into a row the terminal scrolls in.
-struct Writer {
-  TerminalMode mode;
-  TerminalText text;
-  int column = 0;
-  bool row_used = false;          // something was drawn on the cursor's row
-  std::optional<Colours> wanted;  // nothing: the terminal's own colours
-  std::optional<Colours> shown;
-};
+using Writer = TerminalRendering;
 
 void reset_colours(Writer& w) {
   if (w.shown) w.text.bytes += kReset;
@@ -52,7 +44,7 @@ void break_line(Writer& w) {
 }
 
 void draw_glyph(Writer& w, unsigned char byte) {
-  if (w.wanted != w.shown) {
+  if (w.colouring == Colouring::kAnsi && w.wanted != w.shown) {
     w.text.bytes += w.wanted ? select_colours(*w.wanted) : std::string(kReset);
     w.shown = w.wanted;
   }
@@ -123,16 +115,26 @@ void apply(Writer& w, const Step& step) {
 
 }  // namespace
 
-TerminalText render_for_terminal(const std::string& screen, TerminalMode mode) {
-  Writer w{mode, {}, 0, false, std::nullopt, std::nullopt};
-  for (std::size_t pos = 0; pos < screen.size();) {
-    const Step step = next_step(screen, pos);
-    apply(w, step);
-    pos += step.length;
-  }
-  if (w.row_used || w.column > 0) break_line(w);
-  w.text.bytes += kReset;
-  return w.text;
+TerminalRendering start_rendering(TerminalMode mode, Colouring colouring) {
+  return TerminalRendering{mode, colouring, {}, {}, 0, false, std::nullopt, std::nullopt};
+}
+
+void render_piece(TerminalRendering& r, std::string_view piece) {
+  cut_steps(r.cutter, piece, false, [&r](const Step& step) { apply(r, step); });
+}
+
+void finish_rendering(TerminalRendering& r) {
+  cut_steps(r.cutter, {}, true, [&r](const Step& step) { apply(r, step); });
+  if (r.row_used || r.column > 0) break_line(r);
+  if (r.colouring == Colouring::kAnsi) r.text.bytes += kReset;
+}
+
+TerminalText render_for_terminal(const std::string& screen, TerminalMode mode,
+                                 Colouring colouring) {
+  TerminalRendering r = start_rendering(mode, colouring);
+  render_piece(r, screen);
+  finish_rendering(r);
+  return std::move(r.text);
 }
 
 }  // namespace filescreens::view
