@@ -6,6 +6,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "runtime/string_ops.h"
+
 namespace filescreens::cmd {
 namespace {
 

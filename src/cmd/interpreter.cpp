@@ -9,6 +9,7 @@
 #include "cmd/dir_command.h"
 #include "cmd/file_commands.h"
 #include "runtime/os.h"
+#include "runtime/string_ops.h"
 
 namespace filescreens::cmd {
 namespace {
