@@ -13,9 +13,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// DIR shows the directories besides the normal files, but never hidden ones.
 bool admitted(const os::DirEntry& entry, Admit admit) {
-  if (entry.hidden || entry.system) return false;
-  return !entry.directory || admit == Admit::kFilesAndDirectories;
+  if (is_normal_file(entry)) return true;
+  return admit == Admit::kFilesAndDirectories && entry.directory && !entry.hidden && !entry.system;
 }
 
 // The words of a command that are not switches; a switch other than the

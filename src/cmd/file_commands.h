@@ -1,6 +1,6 @@
 // The interpreter's file commands (IF EXIST, DEL, COPY) and the matching of
-// directory entries that DIR shares. A normal file is a regular file whose
-// name does not begin with "."; a read-only one lacks the owner-write bit.
+// directory entries that DIR shares. They take the normal files of
+// is_normal_file; a read-only file is one that os::is_read_only names.
 #pragma once
 
 #include <string>

@@ -58,4 +58,8 @@ bool name_matches(const std::string& pattern, const std::string& name) {
   return part_matches(want.extension, have.extension);
 }
 
+bool is_normal_file(const os::DirEntry& entry) {
+  return !entry.directory && !entry.hidden && !entry.system;
+}
+
 }  // namespace filescreens
