@@ -18,8 +18,11 @@ using Target = PatternParts;
 
 enum class Admit { kNormalFiles, kFilesAndDirectories };
 
-// The host path of an interpreter name ("\" separates directories).
-std::string host_name_of(const std::string& name);
+constexpr char kAccessDeniedMessage[] = "Access denied";
+
+// Fails with kAccessDeniedMessage for a read-only file: the owner-write bit decides,
+// whoever runs the command (root included).
+void refuse_read_only(const std::string& name);
 
 // The entries of target.dir that match target.name and are admitted, in
 // directory order; none when the directory cannot be read.
