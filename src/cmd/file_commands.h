@@ -20,8 +20,8 @@ enum class Admit { kNormalFiles, kFilesAndDirectories };
 
 constexpr char kAccessDeniedMessage[] = "Access denied";
 
-// Fails with kAccessDeniedMessage for a read-only file: the owner-write bit decides,
-// whoever runs the command (root included).
+// Fails with kAccessDeniedMessage for a read-only file, whoever runs the
+// command (root included). DEL gets the same refusal from the seam.
 void refuse_read_only(const std::string& name);
 
 // The entries of target.dir that match target.name and are admitted, in
