@@ -1,5 +1,7 @@
 #include "cmd/command_line.h"
 
+#include "runtime/string_ops.h"
+
 namespace filescreens::cmd {
 namespace {
 
@@ -89,14 +91,6 @@ std::vector<std::string> switch_letters(const Word& word) {
     }
   }
   return letters;
-}
-
-std::string ascii_upper(const std::string& text) {
-  std::string upper = text;
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
 }
 
 }  // namespace filescreens::cmd

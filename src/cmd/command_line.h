@@ -38,6 +38,4 @@ CommandLine split_command(const std::string& text);
 // The letters of a switch word ("/B/o" gives "B" and "O"), upper-cased.
 std::vector<std::string> switch_letters(const Word& word);
 
-std::string ascii_upper(const std::string& text);
-
 }  // namespace filescreens::cmd

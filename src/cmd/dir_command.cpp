@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 #include <utility>
 
 #include "cmd/file_commands.h"
@@ -13,8 +11,6 @@
 
 namespace filescreens::cmd {
 namespace {
-
-namespace fs = std::filesystem;
 
 struct DirOptions {
   std::string path;
@@ -56,8 +52,7 @@ DirOptions read_options(const std::vector<Word>& args) {
 // The directory and the name pattern that a DIR path stands for.
 Target dir_target(const std::string& path) {
   if (path.empty()) return {"", "*"};
-  std::error_code ignored;
-  if (fs::is_directory(host_name_of(path), ignored)) {
+  if (os::is_directory(path)) {
     const char last = path.back();
     return {last == '\\' || last == '/' ? path : path + "\\", "*"};
   }
@@ -131,10 +126,8 @@ std::string size_column(const os::DirEntry& entry, const std::string& host_name,
                         const std::string& dir) {
   char column[32];
   if (entry.directory) return "    <DIR>     ";
-  std::error_code ignored;
-  const auto size = fs::file_size(host_name_of(dir + host_name), ignored);
   std::snprintf(column, sizeof column, "%14llu",
-                ignored ? 0ULL : static_cast<unsigned long long>(size));
+                static_cast<unsigned long long>(os::file_size_of(dir + host_name)));
   return column;
 }
 

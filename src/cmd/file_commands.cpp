@@ -1,19 +1,21 @@
 #include "cmd/file_commands.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
+
+#include "runtime/string_ops.h"
 
 namespace filescreens::cmd {
 namespace {
 
-namespace fs = std::filesystem;
+// Large blocks keep the number of read and write calls for a big file low.
+constexpr std::size_t kCopyBlock = 64 * 1024;
 
+// DIR shows the directories besides the normal files, but never hidden ones.
 bool admitted(const os::DirEntry& entry, Admit admit) {
-  if (entry.hidden || entry.system) return false;
-  return !entry.directory || admit == Admit::kFilesAndDirectories;
+  if (is_normal_file(entry)) return true;
+  return admit == Admit::kFilesAndDirectories && entry.directory && !entry.hidden && !entry.system;
 }
 
 // The words of a command that are not switches; a switch other than the
@@ -35,21 +37,25 @@ std::vector<std::string> names_of(const std::vector<Word>& args,
   return names;
 }
 
-bool same_file(const std::string& a, const std::string& b) {
-  std::error_code ignored;
-  return fs::equivalent(a, b, ignored);
+bool copy_contents(os::Handle in, os::Handle out) {
+  std::vector<char> block(kCopyBlock);
+  for (;;) {
+    const std::int64_t got = os::try_read_file(in, block.data(), block.size());
+    if (got <= 0) return got == 0;
+    if (!os::try_write_file(out, block.data(), static_cast<std::size_t>(got))) return false;
+  }
 }
 
 // Replaces the destination's bytes with the source's; the destination keeps
 // its own permissions, a new one gets the usual ones.
 bool copy_bytes(const std::string& from, const std::string& to) {
-  std::ifstream in(from, std::ios::binary);
-  if (!in) return false;
-  std::ofstream out(to, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  if (in.peek() != std::ifstream::traits_type::eof()) out << in.rdbuf();
-  out.close();
-  return static_cast<bool>(out);
+  const os::Handle in = os::try_open_file(from, os::Access::kRead);
+  if (in == os::kNoHandle) return false;
+  const os::Handle out = os::try_open_file(to, os::Access::kEmptied);
+  const bool copied = out != os::kNoHandle && copy_contents(in, out);
+  if (out != os::kNoHandle) os::close_handle(out);
+  os::close_handle(in);
+  return copied;
 }
 
 std::string copied_line(int count) {
@@ -60,8 +66,8 @@ std::string copied_line(int count) {
 
 }  // namespace
 
-std::string host_name_of(const std::string& name) {
-  return os::host_path(name);
+void refuse_read_only(const std::string& name) {
+  if (os::is_read_only(name)) fail(kAccessDeniedMessage);
 }
 
 // Filters the listing where it stands: a big directory is held once, not twice.
@@ -94,11 +100,9 @@ int run_del(const std::vector<Word>& args, Output&) {
       status = 1;
     }
     for (const os::DirEntry& entry : matches) {
-      const std::string name = target.dir + entry.name;
-      std::error_code failed;
-      // The owner-write bit decides, whoever runs the command (root included).
-      if (os::is_read_only(name) || !fs::remove(host_name_of(name), failed)) {
-        std::fputs("Access denied\n", stderr);
+      // The seam refuses a read-only file as refuse_read_only does.
+      if (!os::try_delete_file(target.dir + entry.name)) {
+        std::fprintf(stderr, "%s\n", kAccessDeniedMessage);
         status = 1;
       }
     }
@@ -113,12 +117,11 @@ int run_copy(const std::vector<Word>& args, Output& out) {
   const std::vector<os::DirEntry> matches = listable_entries(source, Admit::kNormalFiles);
   if (matches.empty()) fail("The system cannot find the file specified.");
   if (matches.size() > 1) fail("Only one file can be copied at a time.");
-  const std::string from = host_name_of(source.dir + matches[0].name);
-  std::string to = host_name_of(names[1]);
-  std::error_code ignored;
-  if (fs::is_directory(to, ignored)) to += "/" + matches[0].name;
-  if (same_file(from, to)) fail("The file cannot be copied onto itself.");
-  if (os::is_read_only(to)) fail("Access denied");
+  const std::string from = source.dir + matches[0].name;
+  std::string to = names[1];
+  if (os::is_directory(to)) to += "\\" + matches[0].name;
+  if (os::same_file(from, to)) fail("The file cannot be copied onto itself.");
+  refuse_read_only(to);
   if (!copy_bytes(from, to)) fail("The file could not be copied.");
   put(out, copied_line(1));
   return 0;

@@ -1,6 +1,6 @@
 // The interpreter's file commands (IF EXIST, DEL, COPY) and the matching of
-// directory entries that DIR shares. A normal file is a regular file whose
-// name does not begin with "."; a read-only one lacks the owner-write bit.
+// directory entries that DIR shares. They take the normal files of
+// is_normal_file; a read-only file is one that os::is_read_only names.
 #pragma once
 
 #include <string>
@@ -18,8 +18,11 @@ using Target = PatternParts;
 
 enum class Admit { kNormalFiles, kFilesAndDirectories };
 
-// The host path of an interpreter name ("\" separates directories).
-std::string host_name_of(const std::string& name);
+constexpr char kAccessDeniedMessage[] = "Access denied";
+
+// Fails with kAccessDeniedMessage for a read-only file, whoever runs the
+// command (root included). DEL gets the same refusal from the seam.
+void refuse_read_only(const std::string& name);
 
 // The entries of target.dir that match target.name and are admitted, in
 // directory order; none when the directory cannot be read.

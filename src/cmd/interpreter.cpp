@@ -1,14 +1,12 @@
 #include "cmd/interpreter.h"
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
 
 #include "cmd/dir_command.h"
 #include "cmd/file_commands.h"
 #include "runtime/os.h"
+#include "runtime/string_ops.h"
 
 namespace filescreens::cmd {
 namespace {
@@ -28,22 +26,21 @@ constexpr Builtin kBuiltins[] = {
 
 // Every redirection target is created (or opened for appending) in order, as
 // DOS does, before the command runs; the last one receives the output. A
-// read-only target is refused as DEL refuses it: the owner-write bit decides,
-// whoever runs the command (root included), and the command does not run.
-std::FILE* open_redirects(const std::vector<Redirect>& redirects) {
-  std::FILE* target = stdout;
+// read-only target is refused as DEL refuses it, and the command does not run.
+os::Handle open_redirects(const std::vector<Redirect>& redirects) {
+  os::Handle target = os::standard_output();
   for (const Redirect& redirect : redirects) {
-    if (target != stdout) std::fclose(target);
-    if (os::is_read_only(redirect.target)) fail("Access denied");
-    target = std::fopen(host_name_of(redirect.target).c_str(), redirect.append ? "ab" : "wb");
-    if (target == nullptr) fail("The system cannot create the file " + redirect.target + ".");
+    if (target != os::standard_output()) os::close_handle(target);
+    refuse_read_only(redirect.target);
+    target = os::try_open_file(redirect.target,
+                               redirect.append ? os::Access::kAppended : os::Access::kEmptied);
+    if (target == os::kNoHandle) fail("The system cannot create the file " + redirect.target + ".");
   }
   return target;
 }
 
 std::string prompt() {
-  std::error_code ignored;
-  return std::filesystem::current_path(ignored).string() + ">";
+  return os::current_directory() + ">";
 }
 
 bool is_exit(const std::string& text) {
@@ -94,7 +91,7 @@ int interpreter_main(const std::vector<std::string>& args) {
     for (std::size_t i = 1; i < args.size(); ++i) text += (i > 1 ? " " : "") + args[i];
     return run_line(text);
   }
-  const bool terminal = ::isatty(STDIN_FILENO) == 1;
+  const bool terminal = os::input_is_terminal();
   int status = 0;
   for (std::string text;;) {
     if (terminal) std::cout << prompt() << std::flush;

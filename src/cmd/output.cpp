@@ -7,9 +7,7 @@ constexpr std::size_t kChunk = 64 * 1024;
 
 void write_pending(Output& out) {
   if (out.pending.empty()) return;
-  if (std::fwrite(out.pending.data(), 1, out.pending.size(), out.target) != out.pending.size()) {
-    out.failed = true;
-  }
+  if (!os::try_write_file(out.target, out.pending.data(), out.pending.size())) out.failed = true;
   out.pending.clear();
 }
 
@@ -23,8 +21,8 @@ void put(Output& out, std::string_view bytes) {
 
 bool finish_output(Output& out) {
   write_pending(out);
-  const bool finished = (out.target == stdout ? std::fflush(stdout) : std::fclose(out.target)) == 0;
-  return !out.failed && finished;
+  if (out.target != os::standard_output()) os::close_handle(out.target);
+  return !out.failed;
 }
 
 }  // namespace filescreens::cmd

@@ -45,10 +45,6 @@ bool admitted(const os::DirEntry& entry, int attributes) {
   return !entry.system || (attributes & kAdmitSystem);
 }
 
-bool is_normal_file(const os::DirEntry& entry) {
-  return !entry.directory && !entry.hidden && !entry.system;
-}
-
 // Characters that an interpreter reads as more than part of a name. The set
 // is the same on every platform (",", ";" and "=" separate words like a
 // blank), so a value stands for the same name whichever interpreter runs it.

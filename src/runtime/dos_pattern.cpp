@@ -1,11 +1,9 @@
 #include "runtime/dos_pattern.h"
 
+#include "runtime/string_ops.h"
+
 namespace filescreens {
 namespace {
-
-char ascii_upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 // One part (name or extension) of a DOS pattern against the same part of a name.
 bool part_matches(const std::string& pattern, const std::string& part) {
@@ -16,7 +14,7 @@ bool part_matches(const std::string& pattern, const std::string& part) {
       if (at < part.size()) ++at;
       continue;
     }
-    if (at == part.size() || ascii_upper(p) != ascii_upper(part[at])) return false;
+    if (at == part.size() || ascii_upper_byte(p) != ascii_upper_byte(part[at])) return false;
     ++at;
   }
   return at == part.size();
@@ -58,6 +56,10 @@ bool name_matches(const std::string& pattern, const std::string& name) {
   // A pattern without a dot matches names without an extension only.
   if (!want.has_dot) return have.extension.empty();
   return part_matches(want.extension, have.extension);
+}
+
+bool is_normal_file(const os::DirEntry& entry) {
+  return !entry.directory && !entry.hidden && !entry.system;
 }
 
 }  // namespace filescreens

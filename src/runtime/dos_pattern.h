@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "runtime/os.h"
+
 namespace filescreens {
 
 struct PatternParts {
@@ -25,5 +27,9 @@ bool has_wildcards(const std::string& name);
 // "*" stands for the rest of its part, "?" for one character or for none at
 // the end of a part; "*" and "*.*" match every name.
 bool name_matches(const std::string& pattern, const std::string& name);
+
+// The entries a search by pattern finds unless more are admitted: neither a
+// directory, nor hidden, nor a system entry. Read-only files are normal files.
+bool is_normal_file(const os::DirEntry& entry);
 
 }  // namespace filescreens

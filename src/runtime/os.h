@@ -16,8 +16,10 @@ namespace filescreens::os {
 using Handle = std::intptr_t;
 
 enum class Access {
-  kRead,   // an existing file, for reading
-  kWrite,  // an existing or a new file, for writing; not emptied
+  kRead,      // an existing file, for reading
+  kWrite,     // an existing or a new file, for writing; not emptied
+  kEmptied,   // an existing or a new file, for writing; emptied first
+  kAppended,  // an existing or a new file, for writing at its end
 };
 
 // The host path for a name of the system ("\" becomes the host's separator).
@@ -42,6 +44,13 @@ std::int64_t file_size(Handle handle);
 void sync_file(Handle handle);
 // Never fails: a failing close is ignored.
 void close_handle(Handle handle) noexcept;
+// For a caller that words each failure itself (the command interpreter), the
+// same without a run error: kNoHandle, -1 or false instead.
+constexpr Handle kNoHandle = -1;
+Handle try_open_file(const std::string& name, Access access);
+std::int64_t try_read_file(Handle handle, char* buffer, std::size_t size) noexcept;
+bool try_write_file(Handle handle, const char* data, std::size_t size) noexcept;
+Handle standard_output();
 
 struct DirEntry {
   std::string name;  // as the directory stores it
@@ -63,8 +72,6 @@ struct ChangedFile {
 // The regular files of a directory (a link is not one), each with the time of
 // its last change. Never fails: a directory that cannot be read gives none.
 std::vector<ChangedFile> list_changed_files(const std::string& dir);
-// True for a directory (a link followed); false for anything else. Never fails.
-bool is_directory(const std::string& name);
 // What stands at a name, asked without changing anything. Never fails.
 struct PathProbe {
   bool exists = false;
@@ -84,6 +91,16 @@ void rename_file(const std::string& from, const std::string& to);
 std::int64_t process_id();
 // A number from the host's random source, or from the clock where it has none.
 std::uint64_t random_number() noexcept;
+// These never fail: false, 0 or "" when the name cannot be examined.
+bool is_directory(const std::string& name);  // a link followed
+// True when both names lead to one file (links followed).
+bool same_file(const std::string& a, const std::string& b);
+// The size of a regular file (a link followed); 0 for anything else.
+std::int64_t file_size_of(const std::string& name);
+// The current directory as the host writes it.
+std::string current_directory();
+// delete_file without a run error: false when refused or failed.
+bool try_delete_file(const std::string& name);
 
 // The environment entries as the process received them ("NAME=value").
 std::vector<std::string> environment();
@@ -102,15 +119,14 @@ struct LocalTime {
 ClockReading read_clock();
 LocalTime local_time(std::int64_t seconds);
 
-// The process's standard output, for write_file (never to be closed).
-Handle standard_output();
-
 // The console: standard error.
 bool console_is_terminal();
 // The terminal's width in columns, 0 when unknown.
 int console_columns();
 // Never fails: a console that cannot be written is ignored.
 void console_write(const std::string& bytes) noexcept;
+// Whether standard input is a terminal (someone types the commands).
+bool input_is_terminal();
 
 // Break handling: the interrupt key only sets the one-byte break request.
 void install_break_handler();

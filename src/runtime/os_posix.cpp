@@ -108,17 +108,50 @@ int dos_code_for_errno(int error, const std::string& host) {
   raise_os_error(error, host);
 }
 
-bool lacks_owner_write(const struct stat& st) {
-  return (st.st_mode & S_IWUSR) == 0;
+// A read-only file: a regular file without the owner-write bit.
+bool is_read_only_file(const struct stat& st) {
+  return S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0;
 }
 
-// DOS refuses to write or delete a read-only file whoever asks, root included.
-void refuse_read_only(const std::string& host) {
+// DOS refuses to write or delete a read-only file whoever asks, root
+// included, and a directory where a file is meant.
+bool may_not_change(const std::string& host) {
   struct stat st;
-  if (::stat(host.c_str(), &st) != 0) return;
-  if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && lacks_owner_write(st))) {
-    raise_dos_error(kAccessDenied);
+  return ::stat(host.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || is_read_only_file(st));
+}
+
+// The descriptor, or -1 with errno set: EACCES for a file that may not be
+// written, EISDIR for a directory opened for reading.
+int open_descriptor(const std::string& host, Access access) {
+  int flags = O_CLOEXEC | O_NOCTTY;
+  if (access == Access::kRead) {
+    flags |= O_RDONLY;
+  } else {
+    flags |= O_WRONLY | O_CREAT | (access == Access::kEmptied ? O_TRUNC : 0) |
+             (access == Access::kAppended ? O_APPEND : 0);
+    if (may_not_change(host)) {
+      errno = EACCES;
+      return -1;
+    }
   }
+  int fd;
+  do {
+    fd = ::open(host.c_str(), flags, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    errno = EISDIR;
+    return -1;
+  }
+  return fd;
+}
+
+// 0, or the errno of the failure (EACCES for a file that may not be deleted).
+int unlink_file(const std::string& host) {
+  if (may_not_change(host)) return EACCES;
+  return ::unlink(host.c_str()) == 0 ? 0 : errno;
 }
 
 // The type comes from readdir where the file system gives it; only links and
@@ -163,14 +196,6 @@ int write_all(int fd, const char* data, std::size_t size) noexcept {
   return 0;
 }
 
-int open_retrying(const std::string& host, int flags) {
-  int fd;
-  do {
-    fd = ::open(host.c_str(), flags, 0666);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
 void on_interrupt(int) {
   g_break_request = 1;
 }
@@ -191,28 +216,20 @@ std::string host_path(const std::string& name) {
   return host;
 }
 
+// EACCES and EISDIR both map to access denied (75).
 Handle open_file(const std::string& name, Access access) {
   const std::string host = host_path(name);
-  int flags = O_CLOEXEC | O_NOCTTY;
-  if (access == Access::kRead) {
-    flags |= O_RDONLY;
-  } else {
-    flags |= O_WRONLY | O_CREAT;
-    refuse_read_only(host);
-  }
-  const int fd = open_retrying(host, flags);
+  const int fd = open_descriptor(host, access);
   if (fd < 0) raise_os_error(errno, host);
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    raise_dos_error(kAccessDenied);
-  }
   return fd;
 }
 
 std::optional<Handle> create_new_file(const std::string& name) {
   const std::string host = host_path(name);
-  const int fd = open_retrying(host, O_CLOEXEC | O_NOCTTY | O_WRONLY | O_CREAT | O_EXCL);
+  int fd;
+  do {
+    fd = ::open(host.c_str(), O_CLOEXEC | O_NOCTTY | O_WRONLY | O_CREAT | O_EXCL, 0666);
+  } while (fd < 0 && errno == EINTR);
   if (fd < 0 && errno == EEXIST) return std::nullopt;
   if (fd < 0) raise_os_error(errno, host);
   return fd;
@@ -262,6 +279,26 @@ void close_handle(Handle handle) noexcept {
   ::close(static_cast<int>(handle));
 }
 
+Handle try_open_file(const std::string& name, Access access) {
+  const int fd = open_descriptor(host_path(name), access);
+  return fd < 0 ? kNoHandle : fd;
+}
+
+std::int64_t try_read_file(Handle handle, char* buffer, std::size_t size) noexcept {
+  for (;;) {
+    const ssize_t got = ::read(static_cast<int>(handle), buffer, size);
+    if (got >= 0 || errno != EINTR) return got;
+  }
+}
+
+bool try_write_file(Handle handle, const char* data, std::size_t size) noexcept {
+  return write_all(static_cast<int>(handle), data, size) == 0;
+}
+
+Handle standard_output() {
+  return STDOUT_FILENO;
+}
+
 std::vector<DirEntry> list_directory(const std::string& dir, OnFailure on_failure) {
   const std::string host = dir.empty() ? "." : host_path(dir);
   DIR* stream = ::opendir(host.c_str());
@@ -297,11 +334,6 @@ std::vector<ChangedFile> list_changed_files(const std::string& dir) {
   return files;
 }
 
-bool is_directory(const std::string& name) {
-  struct stat st;
-  return ::stat(host_path(name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 PathProbe probe_path(const std::string& name) {
   const std::string host = name.empty() ? "." : host_path(name);
   PathProbe probe;
@@ -319,13 +351,14 @@ PathProbe probe_path(const std::string& name) {
 
 bool is_read_only(const std::string& name) {
   struct stat st;
-  return ::stat(host_path(name).c_str(), &st) == 0 && S_ISREG(st.st_mode) && lacks_owner_write(st);
+  return ::stat(host_path(name).c_str(), &st) == 0 && is_read_only_file(st);
 }
 
+// EACCES maps to access denied (75).
 void delete_file(const std::string& name) {
   const std::string host = host_path(name);
-  refuse_read_only(host);
-  if (::unlink(host.c_str()) != 0) raise_os_error(errno, host);
+  const int error = unlink_file(host);
+  if (error != 0) raise_os_error(error, host);
 }
 
 void delete_file_quietly(const std::string& name) noexcept {
@@ -351,6 +384,36 @@ std::uint64_t random_number() noexcept {
   ::clock_gettime(CLOCK_REALTIME, &now);
   return (static_cast<std::uint64_t>(now.tv_nsec) << 20) ^ static_cast<std::uint64_t>(now.tv_sec) ^
          (++count * 0x9E3779B97F4A7C15u);
+}
+
+bool is_directory(const std::string& name) {
+  struct stat st;
+  return ::stat(host_path(name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+  struct stat x, y;
+  return ::stat(host_path(a).c_str(), &x) == 0 && ::stat(host_path(b).c_str(), &y) == 0 &&
+         x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+}
+
+std::int64_t file_size_of(const std::string& name) {
+  struct stat st;
+  if (::stat(host_path(name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+  return static_cast<std::int64_t>(st.st_size);
+}
+
+std::string current_directory() {
+  std::vector<char> buffer(256);
+  while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE) return "";
+    buffer.resize(buffer.size() * 2);
+  }
+  return buffer.data();
+}
+
+bool try_delete_file(const std::string& name) {
+  return unlink_file(host_path(name)) == 0;
 }
 
 std::vector<std::string> environment() {
@@ -422,12 +485,12 @@ int console_columns() {
   return size.ws_col;
 }
 
-Handle standard_output() {
-  return STDOUT_FILENO;
-}
-
 void console_write(const std::string& bytes) noexcept {
   write_all(STDERR_FILENO, bytes.data(), bytes.size());
+}
+
+bool input_is_terminal() {
+  return ::isatty(STDIN_FILENO) == 1;
 }
 
 void install_break_handler() {

@@ -38,6 +38,12 @@ std::string upper_case(const std::string& s) {
   return result;
 }
 
+std::string ascii_upper(const std::string& s) {
+  std::string result = s;
+  for (char& c : result) c = ascii_upper_byte(c);
+  return result;
+}
+
 std::string strip_left(const std::string& s, const std::string& set) {
   if (set.empty()) return s;
   const auto first = s.find_first_not_of(set);

@@ -22,6 +22,14 @@ std::string left_part(const std::string& s, int n);
 // a-z and seven code-page-437 letters to upper case; every other byte stays.
 std::string upper_case(const std::string& s);
 
+// a-z alone to upper case: the letter case that the interpreter's command
+// words and the wildcards of a pattern ignore, where bytes above 0x7F are
+// parts of host names and must stay as they are. upper_case builds on it.
+constexpr char ascii_upper_byte(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+std::string ascii_upper(const std::string& s);
+
 namespace detail {
 
 // The upper-case form of every byte: a to z, and the seven code-page-437
@@ -33,7 +41,7 @@ constexpr std::array<unsigned char, 256> make_upper_case_table() {
                                          {0xA4, 0xA5}, {0x86, 0x8F}, {0x87, 0x80}};
   std::array<unsigned char, 256> table{};
   for (int byte = 0; byte < 256; ++byte) {
-    table[byte] = static_cast<unsigned char>(byte >= 'a' && byte <= 'z' ? byte - 'a' + 'A' : byte);
+    table[byte] = static_cast<unsigned char>(ascii_upper_byte(static_cast<char>(byte)));
   }
   for (const auto& letter : kCp437) table[letter[0]] = letter[1];
   return table;

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -244,6 +245,25 @@ TEST(Interpreter, IfExistDelAndCopy) {
   result = run_cmd(dir, "FORMAT C:");
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.err, "Bad command or file name\n");
+}
+
+// COPY goes block by block: a file of several blocks and an odd tail arrives
+// whole, an empty one replaces the destination's bytes with none.
+TEST(Interpreter, CopyCarriesEveryByteOfABigOrAnEmptyFile) {
+  TempDir dir;
+  std::string big;
+  for (int i = 0; i < 3 * 65536 + 17; ++i) big += static_cast<char>(i * 7 % 251);
+  write_bytes(dir / "big.dat", big);
+  write_bytes(dir / "empty.dat", "");
+  write_bytes(dir / "old.dat", "old bytes");
+  for (const auto& [text, target, bytes] :
+       {std::tuple{"COPY big.dat new.dat", "new.dat", big},
+        std::tuple{"COPY big.dat old.dat", "old.dat", big},
+        std::tuple{"COPY empty.dat old.dat", "old.dat", std::string()}}) {
+    const auto result = run_cmd(dir, text);
+    EXPECT_EQ(result.exit_code, 0) << text << ": " << result.err;
+    EXPECT_EQ(read_bytes(dir / target), bytes) << text;
+  }
 }
 
 }  // namespace

@@ -27,6 +27,9 @@ TEST(DosPattern, NameMatching) {
       {"*.BBS", "logon.Bbs", true},
       {"new*.bbs", "NEWFILES.bbs", true},
       {"*.bbs", "NEWFILES.BBX", false},
+      // Only a to z: bytes above 0x7F stay, so UTF-8 "\xC3\xA4" is not "\xC3\xA5".
+      {"?\xC3\xA4.txt", "x\xC3\xA5.txt", false},
+      {"?\xC3\xA4.txt", "X\xC3\xA4.TXT", true},
       // "*" stands for the rest of its part; what follows it there is ignored.
       {"a*z.txt", "abc.txt", true},
       {"a*.t*", "abc.tmp", true},

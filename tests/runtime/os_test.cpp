@@ -1,5 +1,6 @@
-// The directory listings, the read-only probe and the creation of new files
-// of the operating-system seam.
+// The directory listings, the probes by name, the creation of new files and
+// the interpreter's forms of the file operations (no run error) of the
+// operating-system seam.
 #include "runtime/os.h"
 
 #include <fcntl.h>
@@ -8,7 +9,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +21,8 @@
 namespace filescreens {
 namespace {
 
+using test::file_exists;
+using test::read_bytes;
 using test::TempDir;
 using test::write_bytes;
 
@@ -108,6 +113,74 @@ TEST(CreateNewFile, OnlyUnderANameNotTakenYet) {
   os::close_handle(*fresh);
   EXPECT_EQ(test::read_bytes(f.dir / "new.dat"), "ok");
   EXPECT_EQ(test::run_error_of([&] { os::create_new_file(f.dir.path + "\\missing\\x"); }), 76);
+}
+
+TEST(ProbesByName, FollowLinksAndNeverFail) {
+  const KindsFixture f;
+  write_bytes(f.dir / "file.dat", "four");
+  struct Case {
+    std::string name;
+    bool directory;
+    std::int64_t size;
+  };
+  const Case cases[] = {
+      {"file.dat", false, 4}, {"to-file", false, 4}, {"sub", true, 0},      {"to-sub", true, 0},
+      {"broken", false, 0},   {"fifo", false, 0},    {"missing", false, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(os::is_directory(f.dir.path + "\\" + c.name), c.directory) << c.name;
+    EXPECT_EQ(os::file_size_of(f.dir.path + "\\" + c.name), c.size) << c.name;
+  }
+  const auto same = [&f](const std::string& a, const std::string& b) {
+    return os::same_file(f.dir / a, f.dir / b);
+  };
+  EXPECT_TRUE(same("file.dat", "to-file"));
+  EXPECT_TRUE(same("sub", "to-sub"));
+  EXPECT_FALSE(same("file.dat", "locked.dat"));
+  EXPECT_FALSE(same("missing", "missing"));
+}
+
+// What open_file and delete_file refuse (a read-only file, root included; a
+// directory) the try forms refuse too, without a run error.
+TEST(TryForms, RefuseAsTheRaisingOnesDoAndWriteWhatTheyAreGiven) {
+  const KindsFixture f;
+  const auto path = [&f](const std::string& name) { return f.dir / name; };
+  EXPECT_EQ(os::try_open_file(path("locked.dat"), os::Access::kEmptied), os::kNoHandle);
+  EXPECT_EQ(os::try_open_file(path("to-locked"), os::Access::kAppended), os::kNoHandle);
+  EXPECT_EQ(os::try_open_file(path("sub"), os::Access::kAppended), os::kNoHandle);
+  EXPECT_EQ(os::try_open_file(path("sub"), os::Access::kRead), os::kNoHandle);
+  EXPECT_EQ(os::try_open_file(path("missing"), os::Access::kRead), os::kNoHandle);
+  EXPECT_EQ(read_bytes(path("locked.dat")), "x");
+  for (const char* name : {"locked.dat", "to-locked", "sub", "missing"}) {
+    EXPECT_FALSE(os::try_delete_file(path(name))) << name;
+  }
+  EXPECT_TRUE(file_exists(path("locked.dat")));
+  EXPECT_TRUE(file_exists(path("sub")));
+
+  for (const auto& [access, bytes, expected] :
+       {std::tuple{os::Access::kEmptied, "ab", "ab"}, std::tuple{os::Access::kAppended, "c", "abc"},
+        std::tuple{os::Access::kEmptied, "", ""}}) {
+    const os::Handle out = os::try_open_file(path("file.dat"), access);
+    ASSERT_NE(out, os::kNoHandle);
+    EXPECT_TRUE(os::try_write_file(out, bytes, std::strlen(bytes)));
+    os::close_handle(out);
+    EXPECT_EQ(read_bytes(path("file.dat")), expected);
+  }
+  write_bytes(path("file.dat"), "abc");
+  const os::Handle in = os::try_open_file(path("file.dat"), os::Access::kRead);
+  char buffer[8];
+  EXPECT_EQ(os::try_read_file(in, buffer, sizeof buffer), 3);
+  EXPECT_EQ(os::try_read_file(in, buffer, sizeof buffer), 0);
+  os::close_handle(in);
+
+  const os::Handle full = os::try_open_file("/dev/full", os::Access::kEmptied);
+  ASSERT_NE(full, os::kNoHandle);
+  EXPECT_FALSE(os::try_write_file(full, "x", 1));
+  os::close_handle(full);
+
+  EXPECT_TRUE(os::try_delete_file(path("to-file")));  // the link, not what it leads to
+  EXPECT_TRUE(os::try_delete_file(path("file.dat")));
+  EXPECT_FALSE(file_exists(path("file.dat")));
 }
 
 }  // namespace

@@ -64,6 +64,19 @@ TEST(StringOps, UpperCaseKnowsSevenCodePageLetters) {
   }
 }
 
+// The interpreter's words and the wildcards of patterns: host names are
+// UTF-8, so a byte above 0x7F (a continuation byte, say) must stay as it is.
+TEST(StringOps, AsciiUpperChangesOnlyAToZ) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  const std::string upper = ascii_upper(all);
+  ASSERT_EQ(upper.size(), 256u);
+  for (int b = 0; b < 256; ++b) {
+    EXPECT_EQ(static_cast<unsigned char>(upper[b]), b >= 'a' && b <= 'z' ? b - 32 : b)
+        << "byte " << b;
+  }
+}
+
 TEST(StringOps, LengthLimitAndBadArguments) {
   EXPECT_EQ(concat(std::string(32000, 'a'), std::string(750, 'b')).size(), 32750u);
   EXPECT_EQ(run_error_of([] { concat(std::string(32000, 'a'), std::string(751, 'b')); }), 15);
