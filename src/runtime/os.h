@@ -59,9 +59,10 @@ std::vector<DirEntry> list_directory(const std::string& dir, OnFailure on_failur
 // cannot be read is 75.
 enum class Listable { kDirectory, kDirectoryOrFile };
 void check_listable(const std::string& name, Listable listable);
-// Removes the entry unless it is a regular file of no other name: a symbolic
-// link (itself, not what it leads to), a pipe, a device, an empty directory,
-// or a hard link. Nothing happens when it is missing or a plain file.
+// Removes the entry unless it is a plain file (a regular file of this one
+// name): a symbolic link (itself, not what it leads to), a pipe, a device, an
+// empty directory (one that holds something is 75), or a regular file that
+// has other names too. Nothing happens when it is missing or a plain file.
 void remove_unless_plain_file(const std::string& name);
 // True for a regular file (a link followed) without the owner-write bit;
 // false for anything else, a missing name included. Never fails.

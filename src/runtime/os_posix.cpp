@@ -190,9 +190,9 @@ int open_current_directory() {
   return fd;
 }
 
-// A blocking flock is restarted after the break handler unless the handler
-// was installed without SA_RESTART; so for the wait it is, and an interrupt
-// ends the wait with EINTR. 0 when locked, else the errno.
+// The break handler is installed with SA_RESTART, which would restart a
+// blocking flock after an interrupt; for the wait it runs without, so an
+// interrupt ends the wait (EINTR). 0 when locked, else the errno.
 int wait_for_lock(int fd) {
   struct sigaction old {};
   ::sigaction(SIGINT, nullptr, &old);

@@ -375,8 +375,9 @@ TEST(DisplayGuard, InterruptsAtSpreadOutMomentsNeverLeaveAPartialDisplay) {
   EXPECT_GT(completed, 0);
 }
 
-// While one run holds the staging directory (held in its listing), a second
-// run and a run without a configuration file wait, and touch nothing there.
+// While one run holds the staging directory (held in its listing), other
+// runs, one without a configuration file among them, wait and touch nothing
+// there; an interrupt ends a wait.
 TEST(DisplayGuard, ASecondRunWaitsForTheFirstToEnd) {
   const Board board;
   board.add_names(3);
@@ -385,8 +386,15 @@ TEST(DisplayGuard, ASecondRunWaitsForTheFirstToEnd) {
   ASSERT_TRUE(gate.wait_listed());
   StartedChild second = board.start();
   StartedChild bare = start_child({kFilescreens}, board.options());
+  StartedChild stopped = board.start();
   EXPECT_TRUE(wait_for_err(second, kWaiting)) << second.err;
   EXPECT_TRUE(wait_for_err(bare, kWaiting)) << bare.err;
+  EXPECT_TRUE(wait_for_err(stopped, kWaiting)) << stopped.err;
+  // An interrupt ends a wait at once.
+  ::kill(stopped.pid, SIGINT);
+  const ChildResult interrupted = finish_child(stopped);
+  EXPECT_EQ(interrupted.signal, SIGINT);
+  EXPECT_EQ(interrupted.err, kWaiting);
   EXPECT_TRUE(file_exists(board / "temp.dat"));  // the first run's listing
   EXPECT_TRUE(board.display_is_old());
   gate.release("done");
