@@ -13,7 +13,8 @@ namespace filescreens {
 void run_command(const std::string& command);
 
 // The bare name of the first entry matching the pattern ("" when none, or
-// when the directory cannot be searched). attributes 0: normal files only.
+// when the directory cannot be searched; a NUL in the directory part is 64).
+// attributes 0: normal files only.
 std::string first_match(const std::string& pattern, int attributes);
 
 // Deletes every normal file matching the pattern: 5 for an empty pattern,

@@ -65,7 +65,7 @@ void check_listable(const std::string& name, Listable listable);
 // has other names too. Nothing happens when it is missing or a plain file.
 void remove_unless_plain_file(const std::string& name);
 // True for a regular file (a link followed) without the owner-write bit;
-// false for anything else, a missing name included. Never fails.
+// false for anything else, a missing name included. Fails only for a NUL.
 bool is_read_only(const std::string& name);
 void delete_file(const std::string& name);
 // Replaces to with from in one step.

@@ -358,8 +358,8 @@ TEST(DisplayGuard, InterruptsAtSpreadOutMomentsNeverLeaveAPartialDisplay) {
   for (int round = 0; round < kRounds; ++round) {
     board.restore_old_screens();
     StartedChild child = board.start();
-    // From the start to half again the time of a whole run.
-    std::this_thread::sleep_for(run_time * 3 * round / (2 * kRounds));
+    // From the start to twice the time of a whole run.
+    std::this_thread::sleep_for(run_time * 2 * round / kRounds);
     ::kill(-child.pid, SIGINT);
     const ChildResult result = finish_child(child);
     if (result.exit_code == 0) {
