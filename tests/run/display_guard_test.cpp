@@ -454,32 +454,34 @@ TEST(DisplayGuard, AScreenNamedLikeAWorkFileIsABadName) {
 // A work file that stands as a link (or anything but a plain file) is
 // removed before the listing, never written through.
 TEST(DisplayGuard, WorkFilesThatAreNotPlainFilesAreRemovedNotWrittenThrough) {
+  enum class Kind { kLink, kSecondName, kDanglingLink, kEmptyDirectory };
   struct Case {
     const char* what;
     std::string name;
-    int kind;  // 0 a symbolic link to the victim, 1 a hard link to it, 2 a dangling link, 3 a
-               // directory
+    Kind kind;  // what stands under the work file's name
   };
   const Case cases[] = {
-      {"temp.dat as a link", "temp.dat", 0},
-      {"temp2.dat as a link", "temp2.dat", 0},
-      {"temp2.dat as a second name of the file", "temp2.dat", 1},
-      {"temp2.dat as a link that leads nowhere", "temp2.dat", 2},
-      {"temp.dat as an empty directory", "temp.dat", 3},
+      {"temp.dat as a link", "temp.dat", Kind::kLink},
+      {"temp2.dat as a link", "temp2.dat", Kind::kLink},
+      {"temp2.dat as a second name of the file", "temp2.dat", Kind::kSecondName},
+      {"temp2.dat as a link that leads nowhere", "temp2.dat", Kind::kDanglingLink},
+      {"temp.dat as an empty directory", "temp.dat", Kind::kEmptyDirectory},
   };
   for (const Case& c : cases) {
     const Board board;
     board.add_names(3);
     const TempDir elsewhere;
     const std::string victim = elsewhere / "victim";
-    if (c.kind != 2) write_bytes(victim, "precious\n");
     const std::string work_file = board / c.name;
-    if (c.kind == 0 || c.kind == 2) ::symlink(victim.c_str(), work_file.c_str());
-    if (c.kind == 1) ::link(victim.c_str(), work_file.c_str());
-    if (c.kind == 3) ::mkdir(work_file.c_str(), 0755);
+    if (c.kind != Kind::kDanglingLink) write_bytes(victim, "precious\n");
+    if (c.kind == Kind::kLink || c.kind == Kind::kDanglingLink) {
+      ::symlink(victim.c_str(), work_file.c_str());
+    }
+    if (c.kind == Kind::kSecondName) ::link(victim.c_str(), work_file.c_str());
+    if (c.kind == Kind::kEmptyDirectory) ::mkdir(work_file.c_str(), 0755);
     const ChildResult result = board.run();
     EXPECT_EQ(result.exit_code, 0) << c.what << result.err;
-    if (c.kind == 2) {
+    if (c.kind == Kind::kDanglingLink) {
       EXPECT_FALSE(file_exists(victim)) << c.what;
     } else {
       EXPECT_EQ(read_bytes(victim), "precious\n") << c.what;
