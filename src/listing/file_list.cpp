@@ -1,6 +1,8 @@
 #include "listing/file_list.h"
 
 #include "runtime/commands.h"
+#include "runtime/dos_pattern.h"
+#include "runtime/os.h"
 #include "runtime/run_error.h"
 #include "runtime/string_ops.h"
 #include "runtime/text_file.h"
@@ -18,9 +20,25 @@ bool is_index_name(const std::string& upper, const IndexNames& index_names) {
   return false;
 }
 
+// A listing that cannot be made is not an empty file area: the interpreter
+// would report both alike ("File Not Found", an empty temp.dat), so the
+// source is checked first. A pattern needs its directory; any other name
+// must exist.
+void check_listing_source(const std::string& listed_dir) {
+  const PatternParts parts = split_pattern(listed_dir);
+  if (has_wildcards(parts.name)) {
+    os::check_listable(parts.dir, os::Listable::kDirectory);
+  } else {
+    os::check_listable(listed_dir, os::Listable::kDirectoryOrFile);
+  }
+}
+
 }  // namespace
 
 bool build_file_list(const std::string& listed_dir, const IndexNames& index_names) {
+  at(Location::kListingSource);
+  check_listing_source(listed_dir);
+
   at(Location::kListingCommand);
   const std::string command =
       concat(concat("DIR ", literal_name(listed_dir)), " /B /O > " + kRawListing);

@@ -15,6 +15,7 @@ namespace filescreens {
 namespace {
 
 constexpr int kAccessDenied = 75;
+constexpr int kBadFileName = 64;
 constexpr int kNormalFiles = 0;
 const std::string kRawList = "temp.dat";
 const std::string kFilteredList = "temp2.dat";
@@ -39,7 +40,9 @@ void delete_if_present(const std::string& name) {
   if (present_in_staging(name)) delete_matching(name);
 }
 
+// An empty display_dir names no directory: joined, it would be the host's root.
 std::string joined_path(const std::string& dir, const std::string& name) {
+  if (dir.empty()) raise_run_error(kBadFileName);
   return concat(concat(dir, "\\"), name);
 }
 
@@ -159,6 +162,11 @@ void clear_staging(const std::string& bulletin_file, const std::string& logon_fi
   if (is_staged_screen(bulletin_file)) delete_if_present(bulletin_file);
   at(Location::kClearStagingLogon);
   if (is_staged_screen(logon_file)) delete_if_present(logon_file);
+  // The listing and the filter write the work files by name: a link there
+  // would have them written through into whatever it names.
+  at(Location::kClearStagingWorkFiles);
+  os::remove_unless_plain_file(kRawList);
+  os::remove_unless_plain_file(kFilteredList);
 }
 
 void remove_stale_screens(const std::string& display_dir, const std::string& bulletin_file,

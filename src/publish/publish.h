@@ -13,10 +13,12 @@ namespace filescreens {
 bool is_staged_screen(const std::string& name);
 
 // The interpreter command that deletes display_dir\name if it exists; the
-// joined path stands as one literal name (run error 64 when it cannot).
+// joined path stands as one literal name (run error 64 when it cannot, or
+// when display_dir is empty).
 std::string stale_screen_command(const std::string& display_dir, const std::string& name);
 
-// Deletes each staged screen name found as a normal file in the current directory.
+// Deletes each staged screen name found as a normal file in the current
+// directory, then a temp.dat or temp2.dat there that is not a plain file.
 void clear_staging(const std::string& bulletin_file, const std::string& logon_file);
 // Deletes the empty temp2.dat, then has the interpreter delete each staged
 // screen from display_dir.

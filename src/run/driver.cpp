@@ -5,7 +5,9 @@
 #include "run/check.h"
 #include "run/config.h"
 #include "runtime/console.h"
+#include "runtime/os.h"
 #include "runtime/program_options.h"
+#include "runtime/run_error.h"
 #include "screens/screen_writers.h"
 
 namespace filescreens {
@@ -35,6 +37,15 @@ constexpr char kHelp[] =
 void print_line(const std::string& text) {
   console_print(text);
   console_newline();
+}
+
+// Two runs in one staging directory would share its work files: a second
+// one waits here until the first has ended. An interrupt ends the wait.
+void lock_staging_directory() {
+  at(Location::kStagingLock);
+  if (os::lock_current_directory(os::LockWait::kTry)) return;
+  print_line("Waiting for another run in this directory to end");
+  while (!os::lock_current_directory(os::LockWait::kWait)) stop_on_break();
 }
 
 }  // namespace
@@ -74,6 +85,7 @@ int run_command_tail(const std::string& tail) {
 
 int run_sequence(const std::string& tail) {
   clear_screen();
+  lock_staging_directory();
   if (tail.empty()) {
     print_line("MUST specify configration file name!");
     finish_run(true, "", "", "");
@@ -84,13 +96,17 @@ int run_sequence(const std::string& tail) {
   const Config config = read_config(tail);
   clear_staging(config.bulletin_file, config.logon_file);
   const bool list_empty = build_file_list(config.listed_dir, index_names);
+  // After a break nothing in display_dir changes: one still pending here
+  // (it came during the filter or the last screen) ends the run.
   if (list_empty) {
+    stop_on_break();
     remove_stale_screens(config.display_dir, config.bulletin_file, config.logon_file);
   } else {
     StampLine stamp;
     write_bulletin(config, stamp);
     write_logon_screen(config, stamp);
   }
+  stop_on_break();
   finish_run(false, config.display_dir, config.bulletin_file, config.logon_file);
   return 0;
 }

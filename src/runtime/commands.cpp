@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "runtime/console.h"
 #include "runtime/dos_pattern.h"
 #include "runtime/os.h"
 #include "runtime/run_error.h"
@@ -65,6 +66,9 @@ void run_command(const std::string& command) {
   }
   flush_all_files();  // the command sees every byte written so far
   os::run_program(*path, args);
+  // An interrupt while the command ran ends the run here: what the command
+  // left (a listing cut short, say) is never used.
+  stop_on_break();
 }
 
 std::string first_match(const std::string& pattern, int attributes) {
@@ -90,7 +94,10 @@ void delete_matching(const std::string& pattern) {
 }
 
 std::string literal_name(const std::string& value) {
-  if (value.find('"') != std::string::npos) raise_run_error(kUnquotable);
+  // A NUL would end the argument there and cut the command short.
+  if (value.find_first_of(std::string("\"\0", 2)) != std::string::npos) {
+    raise_run_error(kUnquotable);
+  }
   return needs_quotes(value) ? "\"" + value + "\"" : value;
 }
 

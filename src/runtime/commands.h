@@ -8,11 +8,13 @@ namespace filescreens {
 
 // Runs "/C " + command through the interpreter of COMSPEC and waits for it.
 // Missing COMSPEC is run error 5; an interpreter that cannot start raises its
-// mapped number. What the command itself does is never examined.
+// mapped number. What the command itself does is never examined, but an
+// interrupt while it ran (or that ended it) ends the run (RunBreak).
 void run_command(const std::string& command);
 
 // The bare name of the first entry matching the pattern ("" when none, or
-// when the directory cannot be searched). attributes 0: normal files only.
+// when the directory cannot be searched; a NUL in the directory part is 64).
+// attributes 0: normal files only.
 std::string first_match(const std::string& pattern, int attributes);
 
 // Deletes every normal file matching the pattern: 5 for an empty pattern,
@@ -20,7 +22,8 @@ std::string first_match(const std::string& pattern, int attributes);
 void delete_matching(const std::string& pattern);
 
 // A configuration value as it must stand in a command so that it is read as
-// one literal name. Run error 64 when no quoting can make it literal.
+// one literal name. Run error 64 when no quoting can make it literal (a
+// double quote or a NUL in it).
 std::string literal_name(const std::string& value);
 
 }  // namespace filescreens

@@ -10,10 +10,12 @@ enum class Location : std::int32_t {
   kNone = 0,
 
   // Run control and configuration.
-  kConfigOpen = 101,  // opening the configuration file
-  kConfigRead = 102,  // reading its nine lines
+  kStagingLock = 100,  // taking the lock of the staging directory
+  kConfigOpen = 101,   // opening the configuration file
+  kConfigRead = 102,   // reading its nine lines
 
   // Directory listing and filter.
+  kListingSource = 200,        // checking that listed_dir names something to list
   kListingCommand = 201,       // building and running the listing command
   kListingOpenRaw = 202,       // opening temp.dat for reading
   kListingOpenFiltered = 203,  // opening temp2.dat for writing
@@ -35,15 +37,16 @@ enum class Location : std::int32_t {
   kLogonDeleteList = 315,  // deleting temp2.dat
 
   // Publishing and clean-up.
-  kClearStagingBulletin = 401,  // removing an old bulletin from the staging directory
-  kClearStagingLogon = 402,     // removing an old logon screen from the staging directory
-  kStaleDeleteList = 411,       // deleting the empty temp2.dat
-  kStaleBulletin = 412,         // the command removing the bulletin from the display directory
-  kStaleLogon = 413,            // the command removing the logon screen from the display directory
-  kFinishDeleteRaw = 421,       // deleting temp.dat at the end of the run
-  kFinishDeleteFiltered = 422,  // deleting temp2.dat at the end of the run
-  kPublishBulletin = 423,       // copying the bulletin into the display directory
-  kPublishLogon = 424,          // copying the logon screen into the display directory
+  kClearStagingBulletin = 401,   // removing an old bulletin from the staging directory
+  kClearStagingLogon = 402,      // removing an old logon screen from the staging directory
+  kClearStagingWorkFiles = 403,  // removing a temp.dat or temp2.dat that is not a plain file
+  kStaleDeleteList = 411,        // deleting the empty temp2.dat
+  kStaleBulletin = 412,          // the command removing the bulletin from the display directory
+  kStaleLogon = 413,             // the command removing the logon screen from the display directory
+  kFinishDeleteRaw = 421,        // deleting temp.dat at the end of the run
+  kFinishDeleteFiltered = 422,   // deleting temp2.dat at the end of the run
+  kPublishBulletin = 423,        // copying the bulletin into the display directory
+  kPublishLogon = 424,           // copying the logon screen into the display directory
 };
 
 }  // namespace filescreens

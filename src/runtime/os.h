@@ -2,7 +2,8 @@
 // includes no OS header; os_posix.cpp implements it (os_windows.cpp will).
 // Names are the system's own ("\" separates directories); each function turns
 // them into host paths itself. A failing call raises the run error that its
-// OS failure maps to, unless its comment says otherwise.
+// OS failure maps to, unless its comment says otherwise. A name holding a NUL
+// byte names nothing on the host and is run error 64 in every function here.
 #pragma once
 
 #include <cstddef>
@@ -80,8 +81,19 @@ struct PathProbe {
   bool writable = false;   // this process may write it (add entries, for a directory)
 };
 PathProbe probe_path(const std::string& name);
+// What a listing of the name can read. kDirectory: an existing directory that
+// can be read ("" is the current one). kDirectoryOrFile: that, or any other
+// existing entry. Anything else is 76 (path not found); a directory that
+// cannot be read is 75.
+enum class Listable { kDirectory, kDirectoryOrFile };
+void check_listable(const std::string& name, Listable listable);
+// Removes the entry unless it is a plain file (a regular file of this one
+// name): a symbolic link (itself, not what it leads to), a pipe, a device, an
+// empty directory (one that holds something is 75), or a regular file that
+// has other names too. Nothing happens when it is missing or a plain file.
+void remove_unless_plain_file(const std::string& name);
 // True for a regular file (a link followed) without the owner-write bit;
-// false for anything else, a missing name included. Never fails.
+// false for anything else, a missing name included. Fails only for a NUL.
 bool is_read_only(const std::string& name);
 void delete_file(const std::string& name);
 // Removes the name when it can, whatever its permission bits; never fails.
@@ -105,9 +117,18 @@ bool try_delete_file(const std::string& name);
 // The environment entries as the process received them ("NAME=value").
 std::vector<std::string> environment();
 // Starts the program with these arguments (the first is the program path
-// itself), waits for it to end and ignores its exit status. The keyboard's
-// interrupt keys go to the program meanwhile. Raises only when it cannot start.
+// itself), waits for it to end and ignores its exit status. The interrupt
+// key reaches the program and the break handler alike meanwhile; a program
+// that ends by SIGINT or SIGQUIT sets the break request too. Raises only when
+// it cannot start (64 for an argument holding NUL, which would cut it short).
 void run_program(const std::string& path, const std::vector<std::string>& args);
+
+// The exclusive lock of the current directory (the staging directory), held
+// until the process ends; no file is made. kTry gives up at once and returns
+// false while another process holds it; kWait waits for it and returns false
+// only when an interrupt came meanwhile.
+enum class LockWait { kTry, kWait };
+bool lock_current_directory(LockWait wait);
 
 struct ClockReading {
   std::int64_t seconds;  // since the epoch

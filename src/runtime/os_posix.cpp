@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -46,6 +47,8 @@ constexpr int kBadFileName = 64;  // run error numbers raised directly
 constexpr int kDiskFull = 61;
 
 volatile std::sig_atomic_t g_break_request = 0;
+// The open current directory whose flock is the staging lock; -1 until taken.
+int g_lock_fd = -1;
 
 bool directory_exists(const std::string& host) {
   struct stat st;
@@ -208,9 +211,37 @@ void set_interrupt_action(void (*action)(int)) {
   ::sigaction(SIGINT, &sa, nullptr);
 }
 
+bool ended_by_interrupt(int status) {
+  return WIFSIGNALED(status) && (WTERMSIG(status) == SIGINT || WTERMSIG(status) == SIGQUIT);
+}
+
+int open_current_directory() {
+  int fd;
+  do {
+    fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) raise_os_error(errno, ".");
+  return fd;
+}
+
+// Polls for the lock rather than blocking in flock: an interrupt that came
+// just before a blocking flock would be lost and leave the run waiting for
+// ever. A poll every 20 ms ends the wait soon after the break request is set.
+// 0 when locked, EINTR after a break, else the errno.
+int wait_for_lock(int fd) {
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+    if (errno != EWOULDBLOCK && errno != EINTR) return errno;
+    if (g_break_request != 0) return EINTR;
+    const timespec pause{0, 20'000'000};
+    ::nanosleep(&pause, nullptr);
+  }
+}
+
 }  // namespace
 
 std::string host_path(const std::string& name) {
+  if (name.find('\0') != std::string::npos) raise_run_error(kBadFileName);
   std::string host = name;
   std::replace(host.begin(), host.end(), '\\', '/');
   return host;
@@ -334,6 +365,36 @@ std::vector<ChangedFile> list_changed_files(const std::string& dir) {
   return files;
 }
 
+void check_listable(const std::string& name, Listable listable) {
+  const std::string host = name.empty() ? "." : host_path(name);
+  struct stat st;
+  if (::stat(host.c_str(), &st) != 0) raise_directory_error(errno, host);
+  if (!S_ISDIR(st.st_mode)) {
+    if (listable == Listable::kDirectory) raise_dos_error(kPathNotFound);
+    return;
+  }
+  DIR* stream = ::opendir(host.c_str());
+  if (stream == nullptr) raise_directory_error(errno, host);
+  ::closedir(stream);
+}
+
+void remove_unless_plain_file(const std::string& name) {
+  const std::string host = host_path(name);
+  struct stat st;
+  if (::lstat(host.c_str(), &st) != 0) {
+    if (errno == ENOENT) return;
+    raise_os_error(errno, host);
+  }
+  if (S_ISREG(st.st_mode) && st.st_nlink == 1) return;
+  if (S_ISDIR(st.st_mode)) {
+    if (::rmdir(host.c_str()) == 0) return;
+    // One that holds something stays: a directory where a file is expected.
+    if (errno == ENOTEMPTY || errno == EEXIST) raise_dos_error(kAccessDenied);
+    raise_os_error(errno, host);
+  }
+  if (::unlink(host.c_str()) != 0) raise_os_error(errno, host);
+}
+
 PathProbe probe_path(const std::string& name) {
   const std::string host = name.empty() ? "." : host_path(name);
   PathProbe probe;
@@ -426,11 +487,17 @@ std::vector<std::string> environment() {
 
 void run_program(const std::string& path, const std::vector<std::string>& args) {
   std::vector<char*> argv;
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  for (const std::string& arg : args) {
+    if (arg.find('\0') != std::string::npos) raise_run_error(kBadFileName);
+    argv.push_back(const_cast<char*>(arg.c_str()));
+  }
   argv.push_back(nullptr);
+  if (path.find('\0') != std::string::npos) raise_run_error(kBadFileName);
 
   // The child starts with the default actions of the signals this process
-  // ignores or catches, so the terminal's keys reach it as usual.
+  // ignores or catches, so the terminal's keys reach it as usual. This
+  // process keeps its own break handler meanwhile: an interrupt during the
+  // command is a break request like any other.
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
   sigset_t defaults;
@@ -441,24 +508,29 @@ void run_program(const std::string& path, const std::vector<std::string>& args) 
   posix_spawnattr_setsigdefault(&attr, &defaults);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
 
-  struct sigaction ignore {
-  }, old_int{}, old_quit{};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  ::sigaction(SIGINT, &ignore, &old_int);
-  ::sigaction(SIGQUIT, &ignore, &old_quit);
-
   pid_t child = 0;
   const int failed = ::posix_spawn(&child, path.c_str(), nullptr, &attr, argv.data(), environ);
   posix_spawnattr_destroy(&attr);
-  if (failed == 0) {
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-  }
-  ::sigaction(SIGINT, &old_int, nullptr);
-  ::sigaction(SIGQUIT, &old_quit, nullptr);
   if (failed != 0) raise_os_error(failed, path);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  // As POSIX asks of callers of system(): a command that the interrupt or
+  // quit key ended stops its caller too.
+  if (ended_by_interrupt(status)) g_break_request = 1;
+}
+
+bool lock_current_directory(LockWait wait) {
+  if (g_lock_fd < 0) g_lock_fd = open_current_directory();
+  if (wait == LockWait::kTry) {
+    if (::flock(g_lock_fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno == EWOULDBLOCK) return false;
+    raise_os_error(errno, ".");
+  }
+  const int error = wait_for_lock(g_lock_fd);
+  if (error == 0) return true;
+  if (error == EINTR) return false;
+  raise_os_error(error, ".");
 }
 
 ClockReading read_clock() {

@@ -1,5 +1,7 @@
 #include "runtime/run_frame.h"
 
+#include <new>
+
 #include "runtime/console.h"
 #include "runtime/os.h"
 #include "runtime/run_error.h"
@@ -26,6 +28,13 @@ int run_in_frame(const std::function<void()>& run) {
     report_run_error(error);
     end_run();
     return error.number;
+  } catch (const std::bad_alloc&) {
+    // Out of memory is run error 7, reported like every other.
+    constexpr int kNoMemory = 7;
+    flush_all_files(FlushFailure::kIgnore);
+    report_run_error({kNoMemory, static_cast<std::int32_t>(current_location())});
+    end_run();
+    return kNoMemory;
   } catch (const RunBreak&) {
     end_run();
     os::end_by_interrupt();

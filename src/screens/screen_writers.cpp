@@ -12,6 +12,14 @@ namespace filescreens {
 namespace {
 
 const std::string kFilteredList = "temp2.dat";
+constexpr int kBadFileName = 64;
+
+// The run's own work files, in any case: a screen under one of these names
+// would read back its own lines or be deleted by the run that wrote it.
+bool is_work_file(const std::string& name) {
+  const std::string upper = upper_case(name);
+  return text_equal(upper, "TEMP.DAT") || text_equal(upper, "TEMP2.DAT");
+}
 
 // The two open files of a writer: the filtered list and the screen.
 struct ScreenFiles {
@@ -47,6 +55,7 @@ ScreenFiles open_files(const WriterSteps& steps, const std::string& screen_name)
   files.list = next_free_file();
   open_for_reading(files.list, kFilteredList);
   at(steps.open_screen);
+  if (is_work_file(screen_name)) raise_run_error(kBadFileName);
   files.screen = next_free_file();
   open_for_writing(files.screen, screen_name);
   return files;

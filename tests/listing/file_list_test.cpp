@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/os.h"
 #include "runtime/run_error.h"
 #include "runtime/text_file.h"
 #include "support/run_error_test_util.h"
@@ -31,6 +32,7 @@ struct FileList : testing::Test {
   void SetUp() override {
     saved_dir = std::filesystem::current_path();
     std::filesystem::current_path(dir.path);
+    std::filesystem::create_directory(dir / "files");
     if (const char* old = ::getenv("COMSPEC")) saved_comspec = old;
   }
   void TearDown() override {
@@ -84,7 +86,7 @@ TEST_F(FileList, FiltersTheRawListingIntoTheFilteredList) {
     const bool list_empty = build_file_list("files", kIndexNames);
     EXPECT_EQ(read_bytes(dir / "temp2.dat"), c.filtered) << testing::PrintToString(c.raw);
     EXPECT_EQ(list_empty, c.filtered.empty()) << testing::PrintToString(c.raw);
-    EXPECT_EQ(list_names(dir.path), std::vector<std::string>{"temp2.dat"});
+    EXPECT_EQ(list_names(dir.path), (std::vector<std::string>{"files", "temp2.dat"}));
     EXPECT_EQ(next_free_file(), 1);  // both files closed
   }
 }
@@ -109,14 +111,16 @@ TEST_F(FileList, ListingCommandTexts) {
     std::string listed_dir;
     std::string command;
   };
+  const std::string absolute = dir.path + "/files";
   const Case cases[] = {
       {"files", "DIR files /B /O > temp.dat"},
       {"", "DIR  /B /O > temp.dat"},
       {"C:\\BOARD\\FILES", "DIR C:\\BOARD\\FILES /B /O > temp.dat"},
-      {"/srv/bbs/files", "DIR \"/srv/bbs/files\" /B /O > temp.dat"},
+      {absolute, "DIR \"" + absolute + "\" /B /O > temp.dat"},
       {"x > evil & echo hi > pwned", "DIR \"x > evil & echo hi > pwned\" /B /O > temp.dat"},
   };
   for (const Case& c : cases) {
+    std::filesystem::create_directories(os::host_path(c.listed_dir.empty() ? "." : c.listed_dir));
     use_fake_interpreter("");
     build_file_list(c.listed_dir, kIndexNames);
     EXPECT_EQ(recorded(), "/C\n" + c.command + "\n") << c.listed_dir;
@@ -128,6 +132,7 @@ TEST_F(FileList, FailuresCarryTheirStepLocation) {
   EXPECT_EQ(run_error_of([] { build_file_list("files", kIndexNames); }), 5);
   EXPECT_EQ(current_location(), Location::kListingCommand);
   use_fake_interpreter("");
+  std::filesystem::create_directory(dir / "a\"b");
   EXPECT_EQ(run_error_of([] { build_file_list("a\"b", kIndexNames); }), 64);
   EXPECT_FALSE(file_exists(work / "args"));  // nothing ran
 
@@ -149,7 +154,7 @@ TEST_F(FileList, TheRealInterpreterListsADirectoryNamedLikeACommand) {
   ::setenv("COMSPEC", test::kInterpreter.c_str(), 1);
   EXPECT_FALSE(build_file_list(evil, kIndexNames));
   EXPECT_EQ(read_bytes(dir / "temp2.dat"), "A.TXT\r\nB.ZIP\r\n");
-  EXPECT_EQ(list_names(dir.path), (std::vector<std::string>{"temp2.dat", evil}));
+  EXPECT_EQ(list_names(dir.path), (std::vector<std::string>{"files", "temp2.dat", evil}));
 }
 
 TEST_F(FileList, TheRealInterpreterOnAnEmptyListedDirListsTheCurrentDirectory) {
@@ -157,7 +162,7 @@ TEST_F(FileList, TheRealInterpreterOnAnEmptyListedDirListsTheCurrentDirectory) {
   ::setenv("COMSPEC", test::kInterpreter.c_str(), 1);
   EXPECT_FALSE(build_file_list("", kIndexNames));
   // The redirection has created temp.dat before the listing, as on DOS.
-  EXPECT_EQ(read_bytes(dir / "temp2.dat"), "TEMP.DAT\r\nUPLOAD.ZIP\r\n");
+  EXPECT_EQ(read_bytes(dir / "temp2.dat"), "FILES\r\nTEMP.DAT\r\nUPLOAD.ZIP\r\n");
 }
 
 }  // namespace

@@ -63,7 +63,6 @@ TEST(Publish, StaleScreenCommands) {
       {"C:\\BOARD\\GEN\\", "NEWFILES.BBS",
        "IF EXIST C:\\BOARD\\GEN\\\\NEWFILES.BBS DEL C:\\BOARD\\GEN\\\\NEWFILES.BBS"},
       {"display", "logon.bbs", "IF EXIST display\\logon.bbs DEL display\\logon.bbs"},
-      {"", "X.BBS", "IF EXIST \\X.BBS DEL \\X.BBS"},
       // The whole path is one word of the interpreter, quoted as one.
       {"/srv/bbs gen", "NEWFILES.BBS",
        "IF EXIST \"/srv/bbs gen\\NEWFILES.BBS\" DEL \"/srv/bbs gen\\NEWFILES.BBS\""},
@@ -72,7 +71,13 @@ TEST(Publish, StaleScreenCommands) {
   for (const Case& c : cases) {
     EXPECT_EQ(stale_screen_command(c.display_dir, c.name), c.command) << c.display_dir;
   }
-  EXPECT_EQ(run_error_of([] { stale_screen_command("a\"b", "X.BBS"); }), 64);
+  // A quote or a NUL cannot stand in a command; an empty display_dir names
+  // no directory (joined, it would be the host's root).
+  for (const std::string& display_dir :
+       {std::string("a\"b"), std::string("a\0b", 3), std::string()}) {
+    EXPECT_EQ(run_error_of([&] { stale_screen_command(display_dir, "X.BBS"); }), 64)
+        << testing::PrintToString(display_dir);
+  }
 }
 
 TEST(Publish, ClearStagingRemovesOnlyStagedScreens) {

@@ -7,8 +7,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <new>
+
 #include <gtest/gtest.h>
 
+#include "runtime/locations.h"
+#include "runtime/run_error.h"
+#include "runtime/run_frame.h"
 #include "support/test_support.h"
 
 namespace filescreens {
@@ -124,6 +129,17 @@ TEST(RunFrame, TerminalIsClearedAndRowsWrapAt80) {
             "Reading Configuration File: " +
                 path52 + "\r\n\r\n\r\nError 53 at pgm-ctr: 101\r\n\x1b[0m");
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 53);
+}
+
+// Running out of memory is run error 7, with the location of the step.
+TEST(RunFrame, OutOfMemoryIsRunErrorSeven) {
+  testing::internal::CaptureStderr();
+  const int status = run_in_frame([] {
+    at(Location::kListingFilter);
+    throw std::bad_alloc();
+  });
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "\nError 7 at pgm-ctr: 204\n");
+  EXPECT_EQ(status, 7);
 }
 
 }  // namespace

@@ -136,8 +136,10 @@ TEST(LiteralName, QuotesWhatTheInterpreterWouldReadAsMoreThanAName) {
       {"new-files_2.v~1", "new-files_2.v~1"},
   };
   for (const Case& c : cases) EXPECT_EQ(literal_name(c.value), c.literal) << c.value;
-  for (const char* value : {"a\"b", "\"", "\"/srv\""}) {
-    EXPECT_EQ(run_error_of([&] { literal_name(value); }), 64) << value;
+  // A NUL would end the argument there and cut the command short.
+  const std::string unquotable[] = {"a\"b", "\"", "\"/srv\"", std::string("a\0b", 3)};
+  for (const std::string& value : unquotable) {
+    EXPECT_EQ(run_error_of([&] { literal_name(value); }), 64) << testing::PrintToString(value);
   }
 }
 

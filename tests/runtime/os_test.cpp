@@ -1,6 +1,6 @@
-// The directory listings, the probes by name, the creation of new files and
-// the interpreter's forms of the file operations (no run error) of the
-// operating-system seam.
+// The directory listings, the probes by name, the creation of new files,
+// the removal of non-plain work files and the interpreter's forms of the
+// file operations (no run error) of the operating-system seam.
 #include "runtime/os.h"
 
 #include <fcntl.h>
@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <tuple>
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@ namespace {
 
 using test::file_exists;
 using test::read_bytes;
+using test::run_error_of;
 using test::TempDir;
 using test::write_bytes;
 
@@ -181,6 +183,79 @@ TEST(TryForms, RefuseAsTheRaisingOnesDoAndWriteWhatTheyAreGiven) {
   EXPECT_TRUE(os::try_delete_file(path("to-file")));  // the link, not what it leads to
   EXPECT_TRUE(os::try_delete_file(path("file.dat")));
   EXPECT_FALSE(file_exists(path("file.dat")));
+}
+
+TEST(CheckListable, ExistingDirectoriesAndFilesPassEverythingElseIsPathNotFound) {
+  const KindsFixture f;
+  const std::string in = f.dir.path + "\\";
+  struct Case {
+    std::string name;
+    os::Listable listable;
+    int number;
+  };
+  const Case cases[] = {
+      {"", os::Listable::kDirectory, 0},  // the current directory
+      {in + "sub", os::Listable::kDirectory, 0},
+      {in + "sub\\", os::Listable::kDirectory, 0},
+      {in + "to-sub", os::Listable::kDirectory, 0},
+      {in + "file.dat", os::Listable::kDirectoryOrFile, 0},
+      {in + "fifo", os::Listable::kDirectoryOrFile, 0},
+      {in + "sub", os::Listable::kDirectoryOrFile, 0},
+      {in + "file.dat", os::Listable::kDirectory, 76},
+      {in + "file.dat\\", os::Listable::kDirectory, 76},
+      {in + "file.dat\\x", os::Listable::kDirectoryOrFile, 76},
+      {in + "missing", os::Listable::kDirectoryOrFile, 76},
+      {in + "missing\\x", os::Listable::kDirectoryOrFile, 76},
+      {in + "broken", os::Listable::kDirectoryOrFile, 76},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(run_error_of([&] { os::check_listable(c.name, c.listable); }), c.number) << c.name;
+  }
+}
+
+TEST(RemoveUnlessPlainFile, RemovesLinksPipesEmptyDirectoriesAndSecondNames) {
+  const KindsFixture f;
+  std::filesystem::create_directory(f.dir / "full.dir");
+  write_bytes(f.dir / "full.dir/x", "x");
+  ::link((f.dir / "file.dat").c_str(), (f.dir / "second").c_str());
+  struct Case {
+    std::string name;
+    bool removed;
+    int number;
+  };
+  const Case cases[] = {
+      {"locked.dat", false, 0}, {"to-file", true, 0},    {"broken", true, 0}, {"fifo", true, 0},
+      {"sub", true, 0},         {"full.dir", false, 75}, {"second", true, 0}, {"missing", false, 0},
+  };
+  for (const Case& c : cases) {
+    const std::string name = f.dir.path + "\\" + c.name;
+    EXPECT_EQ(run_error_of([&] { os::remove_unless_plain_file(name); }), c.number) << c.name;
+    EXPECT_EQ(file_exists(f.dir / c.name), !c.removed && c.name != "missing") << c.name;
+  }
+  // What the links named stays.
+  EXPECT_EQ(read_bytes(f.dir / "file.dat"), "x");
+  EXPECT_TRUE(file_exists(f.dir / "full.dir/x"));
+}
+
+// A NUL would cut the host's name short: "dir\a<NUL>b" would be "dir\a".
+TEST(Seam, ANameHoldingNulIsABadName) {
+  const TempDir dir;
+  const std::string name = dir.path + "\\a" + std::string(1, '\0') + "b";
+  const std::function<void()> operations[] = {
+      [&] { os::open_file(name, os::Access::kWrite); },
+      [&] { os::delete_file(name); },
+      [&] { os::rename_file(dir / "a", name); },
+      [&] { os::list_directory(name, os::OnFailure::kEmpty); },
+      [&] { os::check_listable(name, os::Listable::kDirectoryOrFile); },
+      [&] { os::remove_unless_plain_file(name); },
+      [&] {
+        os::run_program("/bin/true", {"/bin/true", name});
+      },
+      [&] { os::create_new_file(name); },
+  };
+  write_bytes(dir / "a", "kept");
+  for (const auto& operation : operations) EXPECT_EQ(run_error_of(operation), 64);
+  EXPECT_EQ(read_bytes(dir / "a"), "kept");
 }
 
 }  // namespace

@@ -1,0 +1,544 @@
+// Whole runs of build/filescreens that meet a fault on purpose: a listing
+// that cannot be made, interrupts at chosen and at spread-out moments,
+// overlapping runs in one staging directory, work files that are links, and
+// values that name nothing. After each, display_dir holds its old screens
+// byte for byte, or complete new ones from a run that exited 0.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "support/test_support.h"
+
+namespace filescreens {
+namespace {
+
+using test::ChildOptions;
+using test::ChildResult;
+using test::crlf_lines;
+using test::file_exists;
+using test::finish_child;
+using test::kFilescreens;
+using test::kInterpreter;
+using test::list_names;
+using test::read_bytes;
+using test::run_child;
+using test::start_child;
+using test::StartedChild;
+using test::TempDir;
+using test::wait_for_err;
+using test::write_bytes;
+using Names = std::vector<std::string>;
+using Env = std::map<std::string, std::optional<std::string>>;
+
+const std::string kReading = "Reading Configuration File: board.cfg\n";
+const std::string kBulletinMessage = "\n\nWriting New Bulletin\n";
+const std::string kLogonMessage = "\n\nWriting New Logon Screen\n";
+const std::string kWaiting = "Waiting for another run in this directory to end\n";
+const std::string kOldBulletin = "old bulletin\r\n";
+const std::string kOldLogon = "old logon\r\n";
+
+// The four configuration values these tests change.
+struct Values {
+  std::string display_dir = "display";
+  std::string bulletin_file = "NEWFILES.BBS";
+  std::string logon_file = "LOGON.BBS";
+  std::string listed_dir = "files";
+};
+
+// A board: the staging directory holding board.cfg, the file area files/ and
+// display/ with an old bulletin and an old logon screen.
+struct Board {
+  Board() {
+    std::filesystem::create_directory(dir / "files");
+    std::filesystem::create_directory(dir / "display");
+    write_bytes(dir / "display/NEWFILES.BBS", kOldBulletin);
+    write_bytes(dir / "display/LOGON.BBS", kOldLogon);
+    configure({});
+  }
+  std::string operator/(const std::string& name) const { return dir / name; }
+  void configure(const Values& v) const {
+    write_bytes(dir / "board.cfg", v.display_dir + "\r\n" + v.bulletin_file + "\r\n" +
+                                       v.logon_file + "\r\n" + v.listed_dir +
+                                       "\r\nNEW FILES\r\n1\r\n9\r\nE\r\nB\r\n");
+  }
+  void add_names(int count) const {
+    for (int i = 0; i < count; ++i) {
+      write_bytes(dir / ("files/NAME" + std::to_string(10000 + i) + ".ZIP"), "");
+    }
+  }
+  void restore_old_screens() const {
+    for (const std::string& name : list_names(dir / "display")) {
+      ::unlink((dir / ("display/" + name)).c_str());
+    }
+    write_bytes(dir / "display/NEWFILES.BBS", kOldBulletin);
+    write_bytes(dir / "display/LOGON.BBS", kOldLogon);
+  }
+  ChildOptions options(const Env& env = {}) const {
+    Env all = {{"COMSPEC", kInterpreter}};
+    for (const auto& [name, value] : env) all[name] = value;
+    return {dir.path, all, "", -1};
+  }
+  ChildResult run(const Env& env = {}) const {
+    return run_child({kFilescreens, "board.cfg"}, options(env));
+  }
+  StartedChild start(const Env& env = {}) const {
+    return start_child({kFilescreens, "board.cfg"}, options(env));
+  }
+  bool display_is_old() const {
+    return list_names(dir / "display") == Names{"LOGON.BBS", "NEWFILES.BBS"} &&
+           read_bytes(dir / "display/NEWFILES.BBS") == kOldBulletin &&
+           read_bytes(dir / "display/LOGON.BBS") == kOldLogon;
+  }
+  TempDir dir;
+};
+
+// A screen's lines with its stamp line left out, for comparing screens of
+// different runs.
+std::vector<std::string> unstamped(const std::string& screen) {
+  std::vector<std::string> lines = crlf_lines(screen);
+  if (lines.size() > 1) lines.erase(lines.begin() + 1);
+  return lines;
+}
+
+// The published screens of a good run, to hold the screens of later runs against.
+struct Published {
+  explicit Published(const Board& board)
+      : bulletin(unstamped(read_bytes(board / "display/NEWFILES.BBS"))),
+        logon(unstamped(read_bytes(board / "display/LOGON.BBS"))) {}
+  bool in(const Board& board) const {
+    return list_names(board / "display") == Names{"LOGON.BBS", "NEWFILES.BBS"} &&
+           unstamped(read_bytes(board / "display/NEWFILES.BBS")) == bulletin &&
+           unstamped(read_bytes(board / "display/LOGON.BBS")) == logon;
+  }
+  std::vector<std::string> bulletin, logon;
+};
+
+// An interpreter that makes the listing with the real one and then, when
+// GATE names a directory, reports "listed" through the pipe GATE/ready and
+// waits for a word through GATE/go: "int" or "quit" ends it by that signal,
+// anything else lets it end normally.
+const std::string kGatedInterpreter =
+    "#!/bin/sh\n"
+    "\"$REAL_COMSPEC\" \"$@\"\n"
+    "[ -n \"$GATE\" ] || exit 0\n"
+    "case \"$2\" in DIR*) ;; *) exit 0 ;; esac\n"
+    "echo listed > \"$GATE/ready\"\n"
+    "read word < \"$GATE/go\"\n"
+    "case \"$word\" in int) kill -INT $$ ;; quit) kill -QUIT $$ ;; esac\n"
+    "exit 0\n";
+
+struct Gate {
+  explicit Gate(const Board& board) : comspec(board / "gated.sh") {
+    write_bytes(comspec, kGatedInterpreter);
+    ::chmod(comspec.c_str(), 0755);
+    ::mkfifo((dir / "ready").c_str(), 0600);
+    ::mkfifo((dir / "go").c_str(), 0600);
+  }
+  Env env() const {
+    return {{"COMSPEC", comspec}, {"REAL_COMSPEC", kInterpreter}, {"GATE", dir.path}};
+  }
+  // True once the interpreter has made its listing and waits (10 s at most).
+  bool wait_listed() const {
+    const int fd = ::open((dir / "ready").c_str(), O_RDONLY | O_NONBLOCK);
+    pollfd ready{fd, POLLIN, 0};
+    const bool got = ::poll(&ready, 1, 10000) == 1;
+    ::close(fd);
+    return got;
+  }
+  // Hands the waiting interpreter its word.
+  void release(const std::string& word) const {
+    for (int tries = 0; tries < 1000; ++tries) {
+      const int fd = ::open((dir / "go").c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) {
+        const std::string line = word + "\n";
+        EXPECT_EQ(::write(fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+        ::close(fd);
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ADD_FAILURE() << "the interpreter never waited for its word";
+  }
+  TempDir dir;
+  std::string comspec;
+};
+
+TEST(DisplayGuard, AListingThatCannotBeMadeEndsTheRunAndKeepsTheScreens) {
+  struct Case {
+    const char* what;
+    std::string listed_dir;
+    bool remove_files;
+    int number;
+  };
+  const Case cases[] = {
+      {"a typo", "filez", false, 76},
+      {"the directory removed", "files", true, 76},
+      {"a file where a directory should be", "files\\README.TXT\\new", false, 76},
+      {"a pattern whose directory is missing", "uploads\\*.ZIP", false, 76},
+      {"a pattern whose directory is a file", "files\\README.TXT\\*.*", false, 76},
+      {"a directory with its separator, missing", "filez\\", false, 76},
+      {"a NUL in the value", std::string("fi\0les", 6), false, 64},
+  };
+  for (const Case& c : cases) {
+    const Board board;
+    board.configure({"display", "NEWFILES.BBS", "LOGON.BBS", c.listed_dir});
+    write_bytes(board / "files/README.TXT", "");
+    if (c.remove_files) std::filesystem::remove_all(board / "files");
+    const ChildResult result = board.run();
+    EXPECT_EQ(result.exit_code, c.number) << c.what;
+    EXPECT_EQ(result.err, kReading + "\nError " + std::to_string(c.number) + " at pgm-ctr: 200\n")
+        << c.what;
+    EXPECT_TRUE(board.display_is_old()) << c.what;
+    EXPECT_FALSE(file_exists(board / "temp.dat")) << c.what;  // the listing never ran
+  }
+}
+
+TEST(DisplayGuard, ListingSourcesThatCanBeRead) {
+  struct Case {
+    std::string listed_dir;
+    Names listed;
+  };
+  const Case cases[] = {
+      {"files", {"ARC.ZIP", "README.TXT"}},
+      {"files\\", {"ARC.ZIP", "README.TXT"}},
+      {"files\\*.ZIP", {"ARC.ZIP"}},
+      {"files\\README.TXT", {"README.TXT"}},
+  };
+  for (const Case& c : cases) {
+    const Board board;
+    board.configure({"display", "NEWFILES.BBS", "LOGON.BBS", c.listed_dir});
+    write_bytes(board / "files/README.TXT", "");
+    write_bytes(board / "files/arc.zip", "");
+    const ChildResult result = board.run();
+    EXPECT_EQ(result.exit_code, 0) << c.listed_dir << result.err;
+    const std::vector<std::string> lines = crlf_lines(read_bytes(board / "display/LOGON.BBS"));
+    ASSERT_EQ(lines.size(), 7 + c.listed.size()) << c.listed_dir;
+    for (std::size_t i = 0; i < c.listed.size(); ++i) {
+      EXPECT_EQ(lines[5 + i].substr(0, 20 + 4 + c.listed[i].size()),
+                "@X1B" + std::string(20, ' ') + c.listed[i])
+          << c.listed_dir;
+    }
+  }
+}
+
+// As root every directory is readable, so the run is made as another user.
+TEST(DisplayGuard, AnUnreadableListedDirIsAccessDenied) {
+  const Board board;
+  write_bytes(board / "files/README.TXT", "");
+  ::chmod((board / "files").c_str(), 0);
+  ChildOptions options = board.options();
+  if (::geteuid() == 0) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(board.dir.path)) {
+      ASSERT_EQ(::lchown(entry.path().c_str(), test::kNobody, test::kNobody), 0);
+    }
+    ASSERT_EQ(::chown(board.dir.path.c_str(), test::kNobody, test::kNobody), 0);
+    options.user_id = test::kNobody;
+  }
+  const ChildResult result = run_child({kFilescreens, "board.cfg"}, options);
+  if (result.exit_code == 125) GTEST_SKIP() << "cannot run as an unprivileged user";
+  EXPECT_EQ(result.exit_code, 75) << result.err;
+  EXPECT_EQ(result.err, kReading + "\nError 75 at pgm-ctr: 200\n");
+  EXPECT_TRUE(board.display_is_old());
+}
+
+// The interpreter is held after its listing while the interrupt comes, on a
+// board with names and on an empty one (where the screens would be deleted).
+TEST(DisplayGuard, AnInterruptDuringTheListingEndsTheRunThere) {
+  struct Case {
+    const char* what;
+    bool to_group;     // SIGINT to the tool's process group, as a terminal sends it
+    bool to_tool;      // SIGINT to the tool alone
+    const char* word;  // then the interpreter's word
+  };
+  const Case cases[] = {
+      {"Ctrl+C reaches the tool and the interpreter", true, false, nullptr},
+      {"an interrupt to the tool alone, the listing completes", false, true, "done"},
+      {"the interpreter ends by SIGINT", false, false, "int"},
+      {"the interpreter ends by SIGQUIT", false, false, "quit"},
+  };
+  for (const bool empty_area : {false, true}) {
+    for (const Case& c : cases) {
+      const std::string what = std::string(c.what) + (empty_area ? ", empty area" : "");
+      const Board board;
+      if (!empty_area) board.add_names(3);
+      const Gate gate(board);
+      StartedChild child = board.start(gate.env());
+      ASSERT_TRUE(gate.wait_listed()) << what;
+      if (c.to_group) ::kill(-child.pid, SIGINT);
+      if (c.to_tool) ::kill(child.pid, SIGINT);
+      if (c.word != nullptr) gate.release(c.word);
+      const ChildResult result = finish_child(child);
+      EXPECT_EQ(result.signal, SIGINT) << what << result.err;
+      // Past the interpreter's own lines, the run shows nothing more.
+      EXPECT_EQ(result.err.substr(0, kReading.size()), kReading) << what;
+      EXPECT_EQ(result.err.find("Writing"), std::string::npos) << what;
+      EXPECT_EQ(result.err.find("Error"), std::string::npos) << what;
+      EXPECT_TRUE(board.display_is_old()) << what;
+      // No filter ran and no screen was begun.
+      EXPECT_FALSE(file_exists(board / "temp2.dat")) << what;
+      EXPECT_FALSE(file_exists(board / "NEWFILES.BBS")) << what;
+      EXPECT_FALSE(file_exists(board / "LOGON.BBS")) << what;
+    }
+  }
+}
+
+// The interrupt arrives while the listing of index files alone is read back:
+// the list is empty, and the break is still pending at the stale screens.
+// The interpreter is wrapped so that temp.dat becomes a pipe whose writer
+// sends the interrupt once the run has opened it (and puts a plain temp.dat
+// back for the listing's own delete before the end of the data).
+TEST(DisplayGuard, ABreakPendingAtTheStaleScreensKeepsThem) {
+  const Board board;
+  write_bytes(board / "files/FILES.LST", "");
+  write_bytes(board / "comspec.sh",
+              "#!/bin/sh\n"
+              "\"$REAL_COMSPEC\" \"$@\"\n"
+              "[ -f temp.dat ] || exit 0\n"
+              "mv temp.dat listing.dat && mkfifo temp.dat || exit 1\n"
+              "run=$PPID\n"
+              "(\n"
+              "  exec 3>temp.dat\n"
+              "  kill -INT \"$run\"\n"
+              "  cat listing.dat >&3\n"
+              "  mv listing.dat temp.dat\n"
+              "  exec 3>&-\n"
+              ") </dev/null >/dev/null 2>&1 &\n");
+  ::chmod((board / "comspec.sh").c_str(), 0755);
+  const ChildResult result =
+      board.run({{"COMSPEC", board / "comspec.sh"}, {"REAL_COMSPEC", kInterpreter}});
+  EXPECT_EQ(result.signal, SIGINT) << result.err;
+  EXPECT_EQ(result.err, kReading);
+  EXPECT_TRUE(board.display_is_old());
+}
+
+// The interrupt arrives after the last message, while the logon screen is
+// written: the logon screen is a pipe that the test reads only after the
+// interrupt, and big enough that the run must wait for it. The bulletin is
+// complete, but it is not published.
+TEST(DisplayGuard, ABreakAfterTheLastMessageEndsTheRunBeforePublishing) {
+  const Board board;
+  board.configure({"display", "NEWFILES.BBS", "LOGON.PIPE", "files"});
+  board.add_names(2000);  // a screen of some 160 KB: more than a pipe holds
+  ::mkfifo((board / "LOGON.PIPE").c_str(), 0644);
+  StartedChild child = board.start();
+  const int pipe = ::open((board / "LOGON.PIPE").c_str(), O_RDONLY);
+  ASSERT_GE(pipe, 0);
+  ::kill(child.pid, SIGINT);
+  std::string logon;
+  char buffer[65536];
+  for (ssize_t got; (got = ::read(pipe, buffer, sizeof buffer)) > 0;) logon.append(buffer, got);
+  ::close(pipe);
+  const ChildResult result = finish_child(child);
+  EXPECT_EQ(result.signal, SIGINT) << result.err;
+  EXPECT_EQ(result.err, kReading + kBulletinMessage + kLogonMessage);
+  EXPECT_EQ(crlf_lines(logon).size(), 2007u);
+  EXPECT_EQ(crlf_lines(read_bytes(board / "NEWFILES.BBS")).size(), 2007u);
+  EXPECT_TRUE(board.display_is_old());
+}
+
+// Ctrl+C at moments spread over a whole run, round after round.
+TEST(DisplayGuard, InterruptsAtSpreadOutMomentsNeverLeaveAPartialDisplay) {
+  const Board board;
+  board.add_names(2000);
+  auto started = std::chrono::steady_clock::now();
+  ASSERT_EQ(board.run().exit_code, 0);
+  const auto run_time = std::chrono::steady_clock::now() - started;
+  const Published good(board);
+  ASSERT_EQ(good.bulletin.size(), 2006u);
+  constexpr int kRounds = 120;
+  int interrupted = 0, completed = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    board.restore_old_screens();
+    StartedChild child = board.start();
+    // From the start to twice the time of a whole run.
+    std::this_thread::sleep_for(run_time * 2 * round / kRounds);
+    ::kill(-child.pid, SIGINT);
+    const ChildResult result = finish_child(child);
+    if (result.exit_code == 0) {
+      ++completed;
+      EXPECT_TRUE(good.in(board)) << "round " << round;
+    } else {
+      ++interrupted;
+      EXPECT_EQ(result.signal, SIGINT) << "round " << round << result.err;
+      EXPECT_TRUE(board.display_is_old()) << "round " << round;
+    }
+  }
+  EXPECT_GT(interrupted, 0);
+  EXPECT_GT(completed, 0);
+}
+
+// While one run holds the staging directory (held in its listing), other
+// runs, one without a configuration file among them, wait and touch nothing
+// there; an interrupt ends a wait.
+TEST(DisplayGuard, ASecondRunWaitsForTheFirstToEnd) {
+  const Board board;
+  board.add_names(3);
+  const Gate gate(board);
+  StartedChild first = board.start(gate.env());
+  ASSERT_TRUE(gate.wait_listed());
+  StartedChild second = board.start();
+  StartedChild bare = start_child({kFilescreens}, board.options());
+  StartedChild stopped = board.start();
+  EXPECT_TRUE(wait_for_err(second, kWaiting)) << second.err;
+  EXPECT_TRUE(wait_for_err(bare, kWaiting)) << bare.err;
+  EXPECT_TRUE(wait_for_err(stopped, kWaiting)) << stopped.err;
+  // An interrupt ends a wait at once.
+  ::kill(stopped.pid, SIGINT);
+  const ChildResult interrupted = finish_child(stopped);
+  EXPECT_EQ(interrupted.signal, SIGINT);
+  EXPECT_EQ(interrupted.err, kWaiting);
+  EXPECT_TRUE(file_exists(board / "temp.dat"));  // the first run's listing
+  EXPECT_TRUE(board.display_is_old());
+  gate.release("done");
+  const ChildResult results[] = {finish_child(first), finish_child(second), finish_child(bare)};
+  EXPECT_EQ(results[0].exit_code, 0) << results[0].err;
+  EXPECT_EQ(results[0].err, kReading + kBulletinMessage + kLogonMessage);
+  EXPECT_EQ(results[1].exit_code, 0) << results[1].err;
+  EXPECT_EQ(results[1].err.substr(0, kWaiting.size()), kWaiting);
+  EXPECT_EQ(results[2].exit_code, 2) << results[2].err;
+  EXPECT_EQ(results[2].err, kWaiting + "MUST specify configration file name!\n");
+  EXPECT_EQ(crlf_lines(read_bytes(board / "display/NEWFILES.BBS")).size(), 10u);
+  EXPECT_EQ(list_names(board.dir.path),
+            (Names{"LOGON.BBS", "NEWFILES.BBS", "board.cfg", "display", "files", "gated.sh"}));
+}
+
+TEST(DisplayGuard, OverlappingRunsBothPublishCompleteScreens) {
+  const Board board;
+  board.add_names(3000);
+  ASSERT_EQ(board.run().exit_code, 0);
+  const Published good(board);
+  ASSERT_EQ(good.logon.size(), 3006u);
+  for (int pair = 0; pair < 30; ++pair) {
+    StartedChild first = board.start();
+    StartedChild second = board.start();
+    const ChildResult a = finish_child(first);
+    const ChildResult b = finish_child(second);
+    EXPECT_EQ(a.exit_code, 0) << "pair " << pair << a.err;
+    EXPECT_EQ(b.exit_code, 0) << "pair " << pair << b.err;
+    EXPECT_TRUE(good.in(board)) << "pair " << pair;
+  }
+}
+
+// A screen under the name of a work file would read back its own lines, or
+// be deleted by the run that wrote it: it is refused at its writer's open.
+TEST(DisplayGuard, AScreenNamedLikeAWorkFileIsABadName) {
+  struct Case {
+    std::string bulletin_file, logon_file, console;
+  };
+  const Case cases[] = {
+      {"temp2.dat", "LOGON.BBS", kReading + "\nError 64 at pgm-ctr: 302\n"},
+      {"TEMP.DAT", "LOGON.BBS", kReading + "\nError 64 at pgm-ctr: 302\n"},
+      {"NONE", "Temp2.Dat", kReading + kLogonMessage + "\nError 64 at pgm-ctr: 312\n"},
+      {"NEWFILES.BBS", "temp.dat",
+       kReading + kBulletinMessage + kLogonMessage + "\nError 64 at pgm-ctr: 312\n"},
+  };
+  for (const Case& c : cases) {
+    const Board board;
+    board.configure({"display", c.bulletin_file, c.logon_file, "files"});
+    board.add_names(3);
+    const ChildResult result = board.run();
+    EXPECT_EQ(result.exit_code, 64) << c.bulletin_file << c.logon_file;
+    EXPECT_EQ(result.err, c.console) << c.bulletin_file << c.logon_file;
+    EXPECT_TRUE(board.display_is_old()) << c.bulletin_file << c.logon_file;
+  }
+}
+
+// A work file that stands as a link (or anything but a plain file) is
+// removed before the listing, never written through.
+TEST(DisplayGuard, WorkFilesThatAreNotPlainFilesAreRemovedNotWrittenThrough) {
+  enum class Kind { kLink, kSecondName, kDanglingLink, kEmptyDirectory };
+  struct Case {
+    const char* what;
+    std::string name;
+    Kind kind;  // what stands under the work file's name
+  };
+  const Case cases[] = {
+      {"temp.dat as a link", "temp.dat", Kind::kLink},
+      {"temp2.dat as a link", "temp2.dat", Kind::kLink},
+      {"temp2.dat as a second name of the file", "temp2.dat", Kind::kSecondName},
+      {"temp2.dat as a link that leads nowhere", "temp2.dat", Kind::kDanglingLink},
+      {"temp.dat as an empty directory", "temp.dat", Kind::kEmptyDirectory},
+  };
+  for (const Case& c : cases) {
+    const Board board;
+    board.add_names(3);
+    const TempDir elsewhere;
+    const std::string victim = elsewhere / "victim";
+    const std::string work_file = board / c.name;
+    if (c.kind != Kind::kDanglingLink) write_bytes(victim, "precious\n");
+    if (c.kind == Kind::kLink || c.kind == Kind::kDanglingLink) {
+      ::symlink(victim.c_str(), work_file.c_str());
+    }
+    if (c.kind == Kind::kSecondName) ::link(victim.c_str(), work_file.c_str());
+    if (c.kind == Kind::kEmptyDirectory) ::mkdir(work_file.c_str(), 0755);
+    const ChildResult result = board.run();
+    EXPECT_EQ(result.exit_code, 0) << c.what << result.err;
+    if (c.kind == Kind::kDanglingLink) {
+      EXPECT_FALSE(file_exists(victim)) << c.what;
+    } else {
+      EXPECT_EQ(read_bytes(victim), "precious\n") << c.what;
+    }
+    EXPECT_FALSE(file_exists(work_file)) << c.what;
+    EXPECT_EQ(crlf_lines(read_bytes(board / "display/NEWFILES.BBS")).size(), 10u) << c.what;
+  }
+}
+
+// An empty display_dir would be the host's root once joined with a screen
+// name; a NUL would cut a name or a command short.
+TEST(DisplayGuard, ValuesThatNameNothingSoundAreBadNames) {
+  const std::string nul_dir("disp\0lay", 8);
+  struct Case {
+    const char* what;
+    Values values;
+    bool empty_area;
+    std::string console;
+  };
+  const std::string published = kReading + kBulletinMessage + kLogonMessage;
+  const Case cases[] = {
+      {"empty display_dir",
+       {"", "FSGUARD1.BBS", "FSGUARD2.BBS", "files"},
+       false,
+       published + "\nError 64 at pgm-ctr: 423\n"},
+      {"empty display_dir, empty area",
+       {"", "FSGUARD1.BBS", "FSGUARD2.BBS", "files"},
+       true,
+       kReading + "File Not Found\n\nError 64 at pgm-ctr: 412\n"},
+      {"NUL in display_dir",
+       {nul_dir, "NEWFILES.BBS", "LOGON.BBS", "files"},
+       false,
+       published + "\nError 64 at pgm-ctr: 423\n"},
+      {"NUL in display_dir, empty area",
+       {nul_dir, "NEWFILES.BBS", "LOGON.BBS", "files"},
+       true,
+       kReading + "File Not Found\n\nError 64 at pgm-ctr: 412\n"},
+      {"NUL in bulletin_file",
+       {"display", std::string("NEW\0S.BBS", 9), "LOGON.BBS", "files"},
+       false,
+       kReading + "\nError 64 at pgm-ctr: 302\n"},
+  };
+  for (const Case& c : cases) {
+    const Board board;
+    board.configure(c.values);
+    if (!c.empty_area) board.add_names(3);
+    const ChildResult result = board.run();
+    EXPECT_EQ(result.exit_code, 64) << c.what;
+    EXPECT_EQ(result.err, c.console) << c.what;
+    EXPECT_TRUE(board.display_is_old()) << c.what;
+    EXPECT_FALSE(file_exists(board / "disp")) << c.what;
+    for (const char* root_name : {"/FSGUARD1.BBS", "/FSGUARD2.BBS"}) {
+      EXPECT_FALSE(file_exists(root_name)) << c.what;
+      ::unlink(root_name);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace filescreens
