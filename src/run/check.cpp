@@ -82,8 +82,9 @@ void refused_names(const Config& config, std::vector<Finding>& findings) {
                           "stops with error 64"});
     }
     if (holds(value, '\0')) {
-      findings.push_back(
-          {line, "holds a NUL byte, which no file name can hold: the run refuses it"});
+      findings.push_back({line,
+                          "holds a NUL byte, which no file name can hold: the run refuses it with "
+                          "error 64"});
     }
   }
 }
@@ -229,8 +230,8 @@ std::vector<Finding> value_findings(const Config& config) {
   }
   if (publishes_a_screen(config) && config.display_dir.empty()) {
     findings.push_back({kDisplayLine,
-                        "is empty, which names no display directory (the screens "
-                        "would go to the root directory)"});
+                        "is empty, which names no display directory: the run "
+                        "refuses it with error 64"});
   }
   if (looks_like_none(config.banner_title)) {
     findings.push_back({kTitleLine, visible_value(config.banner_title) +
