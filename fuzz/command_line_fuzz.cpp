@@ -1,0 +1,82 @@
+// Fuzz target: the interpreter's word splitter, quoting and redirection
+// parser. A line is either refused with a message, or split into words and
+// redirections that, written back with every name quoted, split the same.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "cmd/command_line.h"
+#include "fuzz_support.h"
+
+namespace filescreens::cmd {
+namespace {
+
+bool same(const CommandLine& a, const CommandLine& b) {
+  if (a.words.size() != b.words.size() || a.redirects.size() != b.redirects.size()) return false;
+  for (std::size_t i = 0; i < a.words.size(); ++i) {
+    if (a.words[i].text != b.words[i].text || a.words[i].is_switch != b.words[i].is_switch) {
+      return false;
+    }
+  }
+  for (std::size_t i = 0; i < a.redirects.size(); ++i) {
+    if (a.redirects[i].target != b.redirects[i].target ||
+        a.redirects[i].append != b.redirects[i].append) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The line written back: each word and target in quotes (a switch keeps its
+// leading "/" outside them), words first, then the redirections in order.
+std::string written_back(const CommandLine& line) {
+  std::string text;
+  for (const Word& word : line.words) {
+    text += word.is_switch ? "/\"" + word.text.substr(1) + "\" " : "\"" + word.text + "\" ";
+  }
+  for (const Redirect& redirect : line.redirects) {
+    text += (redirect.append ? ">>\"" : ">\"") + redirect.target + "\" ";
+  }
+  return text;
+}
+
+void check_split(const CommandLine& line) {
+  for (const Word& word : line.words) {
+    fuzz::check(word.text.find('"') == std::string::npos, "quotes are removed");
+    fuzz::check(!word.is_switch || (!word.text.empty() && word.text[0] == '/'),
+                "a switch begins with /");
+    if (!word.is_switch) continue;
+    for (const std::string& letter : switch_letters(word)) {
+      fuzz::check(!letter.empty() && letter.find('/') == std::string::npos,
+                  "a switch letter is a non-empty run between slashes");
+      fuzz::check(ascii_upper(letter) == letter, "switch letters are upper-cased");
+    }
+  }
+  for (const Redirect& redirect : line.redirects) {
+    fuzz::check(redirect.target.find('"') == std::string::npos, "quotes leave a target");
+  }
+  CommandLine again;
+  try {
+    again = split_command(written_back(line));
+  } catch (const CommandFailure&) {
+    fuzz::check(false, "a line written back with quotes is accepted");
+  }
+  fuzz::check(same(line, again), "a line written back with quotes splits the same");
+}
+
+}  // namespace
+}  // namespace filescreens::cmd
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace filescreens::cmd;
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  CommandLine line;
+  try {
+    line = split_command(text);
+  } catch (const CommandFailure& failure) {
+    filescreens::fuzz::check(!failure.message.empty(), "a refused line has a message");
+    return 0;
+  }
+  check_split(line);
+  return 0;
+}
