@@ -15,12 +15,14 @@ namespace filescreens {
 namespace {
 
 // LF bytes taken off both ends, then CR bytes, one byte at a time.
-std::string model_clean_line(std::string s) {
+std::string model_clean_line(const std::string& s) {
+  std::size_t first = 0;
+  std::size_t last = s.size();
   for (const char c : {'\n', '\r'}) {
-    while (!s.empty() && s.front() == c) s.erase(0, 1);
-    while (!s.empty() && s.back() == c) s.pop_back();
+    while (first < last && s[first] == c) ++first;
+    while (first < last && s[last - 1] == c) --last;
   }
-  return s;
+  return s.substr(first, last - first);
 }
 
 void check_config(const std::string& bytes) {

@@ -53,32 +53,40 @@ void check_steps(const std::string& screen) {
 }
 
 // The length of a control sequence the renderer writes (ESC [ digits and
-// semicolons, then one of m J H G K) at pos, 0 when there is none.
+// semicolons, then one of m J H G K A) at pos, 0 when there is none.
 std::size_t sequence_length(const std::string& s, std::size_t pos) {
   if (pos + 1 >= s.size() || s[pos] != '\x1b' || s[pos + 1] != '[') return 0;
   std::size_t end = pos + 2;
   while (end < s.size() && ((s[end] >= '0' && s[end] <= '9') || s[end] == ';')) ++end;
-  if (end == s.size() || std::string("mJHGK").find(s[end]) == std::string::npos) return 0;
+  if (end == s.size() || std::string("mJHGKA").find(s[end]) == std::string::npos) return 0;
   return end + 1 - pos;
 }
 
 void check_terminal(const std::string& screen, TerminalMode mode) {
   const TerminalText text = render_for_terminal(screen, mode);
   const std::string& out = text.bytes;
+  // The cursor's column, which must never pass the 80 columns of the screen.
+  int column = 0;
   for (std::size_t pos = 0; pos < out.size();) {
     const unsigned char c = static_cast<unsigned char>(out[pos]);
     if (c == '\x1b') {
       const std::size_t length = sequence_length(out, pos);
       fuzz::check(length > 0, "an escape starts a sequence of the renderer");
+      const char final = out[pos + length - 1];
+      if (final == 'H') column = 0;
+      if (final == 'G') column = std::stoi(out.substr(pos + 2, length - 3)) - 1;
       pos += length;
     } else if (c == '\r' || c == '\n') {
+      if (c == '\r') column = 0;
       ++pos;
     } else {
       fuzz::check(c >= 0x20 && c != 0x7F, "no control code of the file reaches the terminal");
       const std::size_t length = utf8_sequence_length(out, pos);
       fuzz::check(length > 0, "the terminal text is UTF-8");
+      ++column;
       pos += length;
     }
+    fuzz::check(column >= 0 && column <= kScreenColumns, "no row is wider than the screen");
   }
   const std::string reset = "\x1b[0m";
   fuzz::check(out.size() >= reset.size() &&
