@@ -24,13 +24,20 @@ inline void check(bool ok, const char* what) {
 }
 
 // A file of the fuzzer's own in the temporary directory, one per process,
-// rewritten for each input.
+// rewritten for each input and removed when the fuzzer ends normally.
+struct ScratchFile {
+  std::string path = (std::filesystem::temp_directory_path() /
+                      ("filescreens-fuzz-" + std::to_string(std::random_device{}()) + ".txt"))
+                         .string();
+  ~ScratchFile() {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+  }
+};
+
 inline const std::string& scratch_file() {
-  static const std::string path =
-      (std::filesystem::temp_directory_path() /
-       ("filescreens-fuzz-" + std::to_string(std::random_device{}()) + ".txt"))
-          .string();
-  return path;
+  static const ScratchFile file;
+  return file.path;
 }
 
 inline void write_scratch(const std::string& bytes) {
