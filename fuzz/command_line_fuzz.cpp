@@ -1,9 +1,11 @@
 // Fuzz target: the interpreter's word splitter, quoting and redirection
 // parser. A line is either refused with a message, or split into words and
-// redirections that, written back with every name quoted, split the same.
+// redirections that, written back with every name quoted, split the same; a
+// line of plain words separated by blanks splits at its blanks.
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "cmd/command_line.h"
 #include "fuzz_support.h"
@@ -38,6 +40,28 @@ std::string written_back(const CommandLine& line) {
     text += (redirect.append ? ">>\"" : ">\"") + redirect.target + "\" ";
   }
   return text;
+}
+
+// A line without quotes, operators, switches or other separators than blanks
+// is its blank-separated runs, each a plain word.
+void check_plain(const std::string& text, const CommandLine& line) {
+  if (text.find_first_of("\"<>|&/,;=") != std::string::npos) return;
+  std::vector<std::string> runs;
+  std::string run;
+  for (const char c : text + " ") {
+    if (c != ' ' && c != '\t') {
+      run += c;
+    } else if (!run.empty()) {
+      runs.push_back(run);
+      run.clear();
+    }
+  }
+  fuzz::check(line.redirects.empty() && line.words.size() == runs.size(),
+              "a plain line is its blank-separated runs");
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    fuzz::check(line.words[i].text == runs[i] && !line.words[i].is_switch,
+                "a plain line is its blank-separated runs");
+  }
 }
 
 void check_split(const CommandLine& line) {
@@ -78,5 +102,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   check_split(line);
+  check_plain(text, line);
   return 0;
 }

@@ -1,8 +1,9 @@
 // Fuzz target: the viewer's @-code parser and both renderers over arbitrary
 // screen files. The steps must cover the file exactly; the terminal bytes
 // must hold no control code of the file's own (only the renderer's colour,
-// clear and cursor sequences, CR and LF) and be valid UTF-8 otherwise; the
-// HTML page must be valid UTF-8 with one grid per panel.
+// clear and cursor sequences, CR and LF), be valid UTF-8 otherwise and keep
+// to 80 columns; the HTML page must be valid UTF-8 with one grid per panel
+// and 80 escaped cells in each row.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -106,9 +107,39 @@ void check_terminal(const std::string& screen, TerminalMode mode) {
   }
 }
 
+// The characters a row of HTML shows: its text outside the tags, each
+// entity counted as one character.
+std::size_t shown_characters(const std::string& html) {
+  std::size_t count = 0;
+  for (std::size_t pos = 0; pos < html.size();) {
+    if (html[pos] == '<') {
+      const std::size_t end = html.find('>', pos);
+      fuzz::check(end != std::string::npos, "a tag is closed");
+      pos = end + 1;
+    } else if (html[pos] == '&') {
+      const std::size_t end = html.find(';', pos);
+      fuzz::check(end != std::string::npos && end - pos <= 5, "an entity is closed");
+      pos = end + 1;
+      ++count;
+    } else {
+      fuzz::check(html[pos] != '>' && html[pos] != '"', "markup characters are escaped");
+      const std::size_t length = utf8_sequence_length(html, pos);
+      fuzz::check(length > 0, "a row is UTF-8");
+      pos += length;
+      ++count;
+    }
+  }
+  return count;
+}
+
 void check_html(const std::string& screen) {
   const std::vector<Panel> panels = screen_panels(screen);
   fuzz::check(!panels.empty(), "there is always a panel");
+  for (const Panel& panel : panels) {
+    for (const Row& row : panel.rows) {
+      fuzz::check(shown_characters(html_row(row)) == kScreenColumns, "a row shows 80 cells");
+    }
+  }
   const std::string page = html_page(panels, screen);
   for (std::size_t pos = 0; pos < page.size();) {
     const std::size_t length = utf8_sequence_length(page, pos);
