@@ -9,6 +9,7 @@
 
 #include "cmd/command_line.h"
 #include "fuzz_support.h"
+#include "runtime/string_ops.h"
 
 namespace filescreens::cmd {
 namespace {

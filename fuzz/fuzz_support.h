@@ -3,6 +3,7 @@
 // text-file line rules that the line reader is compared with.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
