@@ -70,7 +70,8 @@ void check_split(const std::string& pattern) {
   fuzz::check(parts.dir.empty() || parts.dir.back() == '\\' || parts.dir.back() == '/',
               "the directory part ends with a separator");
   const std::string whole = parts.dir + parts.name;
-  fuzz::check(whole.compare(0, pattern.size(), pattern) == 0, "the parts hold the pattern");
+  fuzz::check(whole.compare(0, pattern.size(), pattern) == 0,
+              "the directory and the name hold the pattern");
   const std::string added = whole.substr(pattern.size());
   fuzz::check(added.empty() || added == "*.*" || added == "\\*.*", "only *.* is added");
 }
