@@ -1,7 +1,8 @@
 // Fuzz target: the interpreter's word splitter, quoting and redirection
 // parser. A line is either refused with a message, or split into words and
 // redirections that, written back with every name quoted, split the same; a
-// line of plain words separated by blanks splits at its blanks.
+// line of plain words separated by blanks splits at its blanks; and a
+// redirection added before or after a line changes nothing else.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -89,6 +90,32 @@ void check_split(const CommandLine& line) {
   fuzz::check(same(line, again), "a line written back with quotes splits the same");
 }
 
+// A redirection written before or after a line with its quotes closed goes
+// with it as it stands: the line splits the same, or is refused the same,
+// and gains that one redirection first or last.
+void check_added_redirect(const std::string& text, const CommandLine* line) {
+  std::size_t quotes = 0;
+  for (const char c : text) quotes += c == '"';
+  if (quotes % 2 != 0) return;
+  for (const bool append : {false, true}) {
+    const std::string redirect = append ? ">>x" : ">x";
+    for (const bool first : {false, true}) {
+      CommandLine got;
+      try {
+        got = split_command(first ? redirect + " " + text : text + " " + redirect);
+      } catch (const CommandFailure&) {
+        fuzz::check(line == nullptr, "an added redirection does not make a line refused");
+        continue;
+      }
+      fuzz::check(line != nullptr, "an added redirection does not make a line accepted");
+      CommandLine expected = *line;
+      expected.redirects.insert(first ? expected.redirects.begin() : expected.redirects.end(),
+                                Redirect{"x", append});
+      fuzz::check(same(got, expected), "an added redirection goes with the line as it stands");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace filescreens::cmd
 
@@ -100,9 +127,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     line = split_command(text);
   } catch (const CommandFailure& failure) {
     filescreens::fuzz::check(!failure.message.empty(), "a refused line has a message");
+    check_added_redirect(text, nullptr);
     return 0;
   }
   check_split(line);
   check_plain(text, line);
+  check_added_redirect(text, &line);
   return 0;
 }
