@@ -41,6 +41,9 @@ struct OpenFile {
 // The open-file list, searched by file number.
 std::vector<OpenFile> g_files;
 
+// The block size of disk files opened from now on (see set_read_block_size).
+std::size_t g_read_block_size = kReadBlockSize;
+
 OpenFile* find_file(FileNumber number) {
   for (OpenFile& file : g_files) {
     if (file.number == number) return &file;
@@ -118,7 +121,7 @@ void open_as(FileNumber number, const std::string& name, Mode mode) {
     // One piece never outgrows the string limit, so the buffer never grows.
     file.pending.reserve(kWriteBlockSize + kMaxTextLength);
   } else {
-    file.buffer.resize(file.device ? 1 : kReadBlockSize);
+    file.buffer.resize(file.device ? 1 : g_read_block_size);
     if (!file.device) fill_buffer(file);
   }
   g_files.push_back(std::move(file));
@@ -238,6 +241,10 @@ bool data_holds_cr(FileNumber number) {
 
 void use_lf_line_ends(FileNumber number) {
   open_file_in(number, Mode::kRead).line_end = kLf;
+}
+
+void set_read_block_size(std::size_t size) {
+  g_read_block_size = size == 0 ? kReadBlockSize : size;
 }
 
 }  // namespace filescreens

@@ -61,4 +61,9 @@ bool data_holds_cr(FileNumber number);
 // From now on this file's lines end at an LF instead of a CR.
 void use_lf_line_ends(FileNumber number);
 
+// For tests and fuzzing: disk files opened from now on are read in blocks of
+// this many bytes instead of kReadBlockSize (0 goes back to kReadBlockSize).
+// The lines read are the same whatever the size; only the reads differ.
+void set_read_block_size(std::size_t size);
+
 }  // namespace filescreens

@@ -83,12 +83,23 @@ void clear(Writer& w) {
 
 // On a screen the marker stands at the cursor while the viewer waits and is
 // then wiped, with the cursor back where it was, as the board's prompt is.
+// A marker that would run past the last column (and wrap, so that wiping it
+// would leave its start and put the cursor a row too low) stands at the start
+// of the next row instead, and the cursor goes back up after the key.
 void pause(Writer& w) {
   if (w.mode == TerminalMode::kLog) return marker_line(w, kPauseMarker);
   reset_colours(w);
-  w.text.bytes += kPauseMarker;
-  w.text.pauses.push_back(w.text.bytes.size());
-  w.text.bytes += "\x1b[" + std::to_string(w.column + 1) + "G\x1b[K";
+  const std::string back_to_column = "\x1b[" + std::to_string(w.column + 1) + "G";
+  const int marker_length = static_cast<int>(sizeof kPauseMarker - 1);
+  if (w.column + marker_length <= kScreenColumns) {
+    w.text.bytes += kPauseMarker;
+    w.text.pauses.push_back(w.text.bytes.size());
+    w.text.bytes += back_to_column + "\x1b[K";
+  } else {
+    w.text.bytes += std::string("\r\n") + kPauseMarker;
+    w.text.pauses.push_back(w.text.bytes.size());
+    w.text.bytes += "\r\x1b[K\x1b[A" + back_to_column;
+  }
 }
 
 void apply(Writer& w, const Step& step) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace filescreens::view {
 namespace {
@@ -128,6 +129,31 @@ TEST(TerminalRender, OnAScreenClearClearsAndPauseWaitsAfterItsMarker) {
                       "\x1b[2J\x1b[H" + kYellowOnBlue + "d" + kReset + "\r\n" + kReset));
   ASSERT_EQ(text.pauses.size(), 1u);
   EXPECT_EQ(text.pauses[0], before_key.size());
+}
+
+// Found by fuzzing: a marker that no longer fitted on its row wrapped, so
+// wiping it left its start behind and the text went on a row too low. Such a
+// marker waits on the next row, and the cursor goes back up after the key.
+TEST(TerminalRender, OnAScreenAPauseNearTheRowsEndWaitsOnTheNextRow) {
+  struct PauseCase {
+    int column;
+    std::string marker;
+    std::string after_key;
+  };
+  const PauseCase cases[] = {
+      {0, "(press any key)", "\x1b[1G\x1b[K"},
+      {65, "(press any key)", "\x1b[66G\x1b[K"},  // the marker ends in the last column
+      {66, "\r\n(press any key)", "\r\x1b[K\x1b[A\x1b[67G"},
+      {79, "\r\n(press any key)", "\r\x1b[K\x1b[A\x1b[80G"},
+  };
+  for (const PauseCase& c : cases) {
+    const std::string before_key = std::string(c.column, 'x') + c.marker;
+    const TerminalText text =
+        render_for_terminal(std::string(c.column, 'x') + "@PAUSE@y", TerminalMode::kScreen);
+    EXPECT_EQ(printable(text.bytes), printable(before_key + c.after_key + "y\r\n" + kReset))
+        << c.column;
+    EXPECT_EQ(text.pauses, std::vector<std::size_t>{before_key.size()}) << c.column;
+  }
 }
 
 TEST(TerminalRender, AMegabyteLineWrapsIntoFullRows) {
