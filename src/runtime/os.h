@@ -1,5 +1,5 @@
 // The one seam between the system and the operating system. This header
-// includes no OS header; os_posix.cpp implements it (os_windows.cpp will).
+// includes no OS header; os_posix.cpp and os_windows.cpp implement it.
 // Names are the system's own ("\" separates directories); each function turns
 // them into host paths itself. A failing call raises the run error that its
 // OS failure maps to, unless its comment says otherwise. A name holding a NUL
@@ -113,11 +113,26 @@ std::int64_t file_size_of(const std::string& name);
 std::string current_directory();
 // delete_file without a run error: false when refused or failed.
 bool try_delete_file(const std::string& name);
+// Whether two names of entries name the same entry: byte for byte on POSIX,
+// without case on Windows.
+bool names_equal(const std::string& a, const std::string& b);
 
-// The environment entries as the process received them ("NAME=value").
+// The command tail as the host passed it, where the host keeps one line
+// (Windows: the text after the program name); nullopt where the program gets
+// separate arguments (POSIX), which the caller joins.
+std::optional<std::string> raw_command_tail();
+// Characters besides the double quote that no quoting keeps literal for the
+// host's command interpreter ("%" for cmd.exe, which expands %NAME% inside
+// quotes too).
+const char* unquotable_characters();
+
+// The environment entries as the process received them ("NAME=value"); on
+// Windows, whose names have no case, the names are given in upper case.
 std::vector<std::string> environment();
 // Starts the program with these arguments (the first is the program path
-// itself), waits for it to end and ignores its exit status. The interrupt
+// itself), waits for it to end and ignores its exit status. On Windows the
+// command line is the quoted path and the other arguments as they stand,
+// joined with blanks; a program ended by Ctrl-C sets the break request. The interrupt
 // key reaches the program and the break handler alike meanwhile; a program
 // that ends by SIGINT or SIGQUIT sets the break request too. Raises only when
 // it cannot start (64 for an argument holding NUL, which would cut it short).
