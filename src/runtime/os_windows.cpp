@@ -592,7 +592,8 @@ void run_program(const std::string& path, const std::vector<std::string>& args) 
   if (path.find_first_of(std::string("\"\0", 2)) != std::string::npos) {
     raise_run_error(kBadFileName);
   }
-  std::string line = "\"" + path + "\"";
+  // cmd.exe misreads its own command line when its path is written with "/".
+  std::string line = "\"" + host_path(path) + "\"";
   for (std::size_t i = 1; i < args.size(); ++i) {
     if (args[i].find('\0') != std::string::npos) raise_run_error(kBadFileName);
     line += " " + args[i];

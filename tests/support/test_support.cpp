@@ -87,4 +87,17 @@ std::vector<std::string> list_names(const std::string& dir) {
   return names;
 }
 
+void make_directory(const std::string& path) {
+  fs::create_directory(path);
+}
+
+void make_read_only(const std::string& path) {
+  fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+}
+
+void remove_file(const std::string& path) {
+  fs::remove(path);
+}
+
 }  // namespace filescreens::test

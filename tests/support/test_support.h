@@ -40,9 +40,15 @@ std::vector<std::string> crlf_lines(const std::string& bytes);
 bool file_exists(const std::string& path);
 // Sorted names of the entries of a directory.
 std::vector<std::string> list_names(const std::string& dir);
+void make_directory(const std::string& path);
+// Takes the write permission away (on Windows: sets the READONLY attribute).
+void make_read_only(const std::string& path);
+void remove_file(const std::string& path);
 
 // Runs a program as a child in its own session (no controlling terminal),
-// in options.cwd, and collects its output and exit status.
+// in options.cwd, and collects its output and exit status. On Windows the
+// command line is the quoted program and the other arguments as they stand,
+// joined with blanks, so the program sees them exactly.
 struct ChildResult {
   int exit_code = -1;  // the exit status, or -1 when killed by a signal
   int signal = 0;      // the signal that ended it, or 0
@@ -79,6 +85,9 @@ constexpr int kNobody = 65534;
 // Paths of the programs under test.
 inline const std::string kFilescreens = FILESCREENS_BIN;
 inline const std::string kInterpreter = FILESCREENS_CMD_BIN;
+// The command interpreter a run uses as COMSPEC: filescreens-cmd on POSIX
+// hosts, cmd.exe on Windows.
+inline const std::string kComspec = FILESCREENS_COMSPEC;
 inline const std::string kViewer = FILESCREENS_VIEW_BIN;
 inline const std::string kSourceDir = FILESCREENS_SOURCE_DIR;
 

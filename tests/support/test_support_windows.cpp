@@ -6,6 +6,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 #include <thread>
@@ -78,7 +79,10 @@ Started start(const std::vector<std::string>& argv, const ChildOptions& options)
   for (std::size_t i = 1; i < argv.size(); ++i) line += " " + argv[i];
   std::wstring command = wide(line);
   std::wstring env = environment_block(options);
-  const std::wstring cwd = wide(options.cwd);
+  // The working directory in the host's own separators: cmd.exe builds the
+  // paths of its redirections from it and refuses one written with "/".
+  std::wstring cwd = wide(options.cwd);
+  std::replace(cwd.begin(), cwd.end(), L'/', L'\\');
   const Pipe in = make_pipe(true), out = make_pipe(false), err = make_pipe(false);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
