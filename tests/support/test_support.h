@@ -90,5 +90,7 @@ inline const std::string kInterpreter = FILESCREENS_CMD_BIN;
 inline const std::string kComspec = FILESCREENS_COMSPEC;
 inline const std::string kViewer = FILESCREENS_VIEW_BIN;
 inline const std::string kSourceDir = FILESCREENS_SOURCE_DIR;
+// An interpreter that ends with the status in FILESCREENS_EXIT_STATUS (hex).
+inline const std::string kExitStatusProgram = FILESCREENS_EXIT_STATUS_BIN;
 
 }  // namespace filescreens::test
