@@ -39,6 +39,19 @@ TEST(EndToEndWindows, TheInterpreterIsFoundUnderItsNameInAnyCase) {
   }
 }
 
+// The command tail is the text after the program name as the parent wrote
+// it: blanks reach the configuration file's path as typed.
+TEST(EndToEndWindows, TheCommandTailKeepsItsBlanks) {
+  const Board board;
+  board.add_files(kTwoFiles);
+  write_bytes(board / "my  board.cfg", read_bytes(board / "board.cfg"));
+  const ChildResult result = run_child({kFilescreens, "  my  board.cfg"},
+                                       {board.dir.path, {{"COMSPEC", test::kComspec}}, ""});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.err.rfind("Reading Configuration File: my  board.cfg\n", 0), 0u) << result.err;
+  EXPECT_EQ(list_names(board / "display"), (Names{"LOGON.BBS", "NEWFILES.BBS"}));
+}
+
 // cmd.exe would expand %NAME% even inside the quotes: the run stops with 64
 // before the listing command runs.
 TEST(EndToEndWindows, APercentInAValueIsError64BeforeAnyCommand) {
