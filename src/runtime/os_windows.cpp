@@ -62,6 +62,18 @@ std::wstring wide_path(const std::string& name) {
   return wide.empty() ? L"." : wide;
 }
 
+// No part of a path may be longer than this on Windows' file systems; wine
+// does not say so itself, so opening and creating check it first.
+constexpr std::size_t kLongestPart = 255;
+
+bool has_too_long_part(const std::wstring& path) {
+  std::size_t start = 0;
+  for (std::size_t end; (end = path.find(L'\\', start)) != std::wstring::npos; start = end + 1) {
+    if (end - start > kLongestPart) return true;
+  }
+  return path.size() - start > kLongestPart;
+}
+
 [[noreturn]] void raise_win32_error(DWORD error) {
   switch (error) {
     case ERROR_DISK_FULL:
@@ -119,6 +131,10 @@ bool may_not_change(const std::wstring& path) {
 // The handle, or INVALID_HANDLE_VALUE with the last error set.
 HANDLE open_handle(const std::wstring& path, Access access) {
   const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  if (has_too_long_part(path)) {
+    ::SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    return INVALID_HANDLE_VALUE;
+  }
   if (access == Access::kRead) {
     if (is_directory_attribute(attributes_of(path))) {
       ::SetLastError(ERROR_ACCESS_DENIED);
@@ -284,6 +300,7 @@ Handle open_file(const std::string& name, Access access) {
 
 std::optional<Handle> create_new_file(const std::string& name) {
   const std::wstring path = wide_path(name);
+  if (has_too_long_part(path)) raise_run_error(kBadFileName);
   HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
                                 nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle != INVALID_HANDLE_VALUE) return as_os_handle(handle);
