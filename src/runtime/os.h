@@ -23,11 +23,13 @@ enum class Access {
   kAppended,  // an existing or a new file, for writing at its end
 };
 
-// The host path for a name of the system ("\" becomes the host's separator).
+// The host path for a name of the system ("\" becomes the host's separator;
+// on Windows "/" becomes "\", and the bytes stay CP437).
 std::string host_path(const std::string& name);
 
-// A read-only file (no owner-write bit) opened for writing fails with 75,
-// a directory with 75, a name the host rejects as too long with 64.
+// A read-only file (no owner-write bit; on Windows the READONLY attribute)
+// opened for writing fails with 75, a directory with 75, a name the host
+// rejects as too long with 64.
 Handle open_file(const std::string& name, Access access);
 // A file that did not exist yet, created for writing; nullopt when the name is
 // taken already (by anything, a link that leads nowhere included).
@@ -56,8 +58,10 @@ Handle standard_output();
 struct DirEntry {
   std::string name;  // as the directory stores it
   bool directory = false;
-  bool hidden = false;  // a name beginning with "."
-  bool system = false;  // anything that is neither a regular file nor a directory
+  bool hidden = false;  // a name beginning with "." (Windows: the HIDDEN attribute)
+  // Anything that is neither a regular file nor a directory (Windows: the
+  // SYSTEM attribute, or a link that leads nowhere).
+  bool system = false;
 };
 
 enum class OnFailure { kRaise, kEmpty };
@@ -92,13 +96,15 @@ void check_listable(const std::string& name, Listable listable);
 // empty directory (one that holds something is 75), or a regular file that
 // has other names too. Nothing happens when it is missing or a plain file.
 void remove_unless_plain_file(const std::string& name);
-// True for a regular file (a link followed) without the owner-write bit;
+// True for a regular file (a link followed) without the owner-write bit
+// (on Windows: with the READONLY attribute);
 // false for anything else, a missing name included. Fails only for a NUL.
 bool is_read_only(const std::string& name);
 void delete_file(const std::string& name);
 // Removes the name when it can, whatever its permission bits; never fails.
 void delete_file_quietly(const std::string& name) noexcept;
-// Replaces to with from in one step.
+// Replaces to with from in one step. On Windows a target that another
+// process holds open is tried again for about 2 s before the failure counts.
 void rename_file(const std::string& from, const std::string& to);
 std::int64_t process_id();
 // A number from the host's random source, or from the clock where it has none.
@@ -138,7 +144,8 @@ std::vector<std::string> environment();
 // it cannot start (64 for an argument holding NUL, which would cut it short).
 void run_program(const std::string& path, const std::vector<std::string>& args);
 
-// The exclusive lock of the current directory (the staging directory), held
+// The exclusive lock of the current directory (the staging directory; on
+// Windows a named mutex of the directory's identity), held
 // until the process ends; no file is made. kTry gives up at once and returns
 // false while another process holds it; kWait waits for it and returns false
 // only when an interrupt came meanwhile.
@@ -170,7 +177,8 @@ bool break_requested();
 void clear_break_request();
 // Throws away keys typed ahead on a terminal.
 void discard_typed_keys();
-// Ends the process as an interrupt ends it, so a calling script stops too.
+// Ends the process as an interrupt ends it, so a calling script stops too
+// (on Windows: exit status 0xC000013A, as cmd.exe shows an interrupted program).
 [[noreturn]] void end_by_interrupt();
 
 }  // namespace filescreens::os

@@ -86,10 +86,12 @@ bool has_too_long_part(const std::wstring& path) {
       raise_dos_error(kPathNotFound);
     case ERROR_DIR_NOT_EMPTY:
       raise_dos_error(kAccessDenied);
+    case ERROR_ALREADY_EXISTS:
+      raise_dos_error(ERROR_FILE_EXISTS);
     default:
-      raise_dos_error(error >= 1 && error <= 34    ? static_cast<int>(error)
-                      : error == ERROR_FILE_EXISTS ? static_cast<int>(error)
-                                                   : kGeneralFailure);
+      // Codes 1 to 34, and 80 (the file exists), are the DOS codes themselves.
+      const bool dos_code = (error >= 1 && error <= 34) || error == ERROR_FILE_EXISTS;
+      raise_dos_error(dos_code ? static_cast<int>(error) : kGeneralFailure);
   }
 }
 
