@@ -19,10 +19,17 @@ bool is_console(DWORD which) {
 
 // The viewer writes its output through the C streams; on Windows they would
 // turn every "\n" into CR LF. They are set to binary before main runs, so
-// that the bytes come out as on every other host.
-const bool g_binary_streams = [] {
+// that the bytes come out as on every other host. A console is told to read
+// them as UTF-8 (the glyphs) with colour sequences (the @X codes).
+const bool g_streams_ready = [] {
   ::_setmode(::_fileno(stdout), _O_BINARY);
   ::_setmode(::_fileno(stderr), _O_BINARY);
+  HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  if (::GetConsoleMode(out, &mode)) {
+    ::SetConsoleOutputCP(CP_UTF8);
+    ::SetConsoleMode(out, mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+  }
   return true;
 }();
 
