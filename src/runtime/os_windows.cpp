@@ -62,16 +62,16 @@ std::wstring wide_path(const std::string& name) {
   return wide.empty() ? L"." : wide;
 }
 
-// No part of a path may be longer than this on Windows' file systems; wine
+// No component of a path may be longer than this on Windows' file systems; wine
 // does not say so itself, so opening and creating check it first.
-constexpr std::size_t kLongestPart = 255;
+constexpr std::size_t kLongestComponent = 255;
 
-bool has_too_long_part(const std::wstring& path) {
+bool has_too_long_component(const std::wstring& path) {
   std::size_t start = 0;
   for (std::size_t end; (end = path.find(L'\\', start)) != std::wstring::npos; start = end + 1) {
-    if (end - start > kLongestPart) return true;
+    if (end - start > kLongestComponent) return true;
   }
-  return path.size() - start > kLongestPart;
+  return path.size() - start > kLongestComponent;
 }
 
 [[noreturn]] void raise_win32_error(DWORD error) {
@@ -133,7 +133,7 @@ bool may_not_change(const std::wstring& path) {
 // The handle, or INVALID_HANDLE_VALUE with the last error set.
 HANDLE open_handle(const std::wstring& path, Access access) {
   const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-  if (has_too_long_part(path)) {
+  if (has_too_long_component(path)) {
     ::SetLastError(ERROR_FILENAME_EXCED_RANGE);
     return INVALID_HANDLE_VALUE;
   }
@@ -302,7 +302,7 @@ Handle open_file(const std::string& name, Access access) {
 
 std::optional<Handle> create_new_file(const std::string& name) {
   const std::wstring path = wide_path(name);
-  if (has_too_long_part(path)) raise_run_error(kBadFileName);
+  if (has_too_long_component(path)) raise_run_error(kBadFileName);
   HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
                                 nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle != INVALID_HANDLE_VALUE) return as_os_handle(handle);

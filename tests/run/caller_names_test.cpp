@@ -44,8 +44,8 @@ TEST(CallerNames, PublishedScreensHoldNoCodeFromAName) {
                            "@WAIT@@CLS@.TXT", "MAIL@HOME.TXT", "GAME.ZIP"}) {
     write_bytes(board / "files/" + name, "");
   }
-  const auto run = run_child({test::kFilescreens, "board.cfg"},
-                             {board.path, {{"COMSPEC", test::kComspec}}, ""});
+  const auto run =
+      run_child({test::kFilescreens, "board.cfg"}, {board.path, {{"COMSPEC", test::kComspec}}, ""});
   ASSERT_EQ(run.exit_code, 0) << run.err;
 
   const std::vector<std::string> shown = {"?DELAY:99@.ARJ",  "?HANGUP@.ZIP",  "?QOFF@",

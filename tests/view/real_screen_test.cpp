@@ -38,8 +38,8 @@ TEST(RealScreen, BulletinOfARunShowsItsRowsAndColours) {
   test::make_directory(board / "files");
   test::make_directory(board / "display");
   for (const char* name : {"b.zip", "A.TXT", "FILES.LST"}) write_bytes(board / "files/" + name, "");
-  const auto run = run_child({test::kFilescreens, "board.cfg"},
-                             {board.path, {{"COMSPEC", test::kComspec}}, ""});
+  const auto run =
+      run_child({test::kFilescreens, "board.cfg"}, {board.path, {{"COMSPEC", test::kComspec}}, ""});
   ASSERT_EQ(run.exit_code, 0) << run.err;
 
   const std::string screen = read_bytes(board / "display/NEWFILES.BBS");
