@@ -10,6 +10,9 @@
 namespace filescreens {
 namespace {
 
+constexpr int kDiskFull = 61;
+constexpr int kFilesAndDirectories = 16;  // first_match admits directories too
+
 const std::string kRawListing = "temp.dat";
 const std::string kFilteredList = "temp2.dat";
 
@@ -33,6 +36,31 @@ void check_listing_source(const std::string& listed_dir) {
   }
 }
 
+// Whether a listing of listed_dir shows any entry, asked of the directory
+// itself: DIR shows the same normal files and directories, no hidden one.
+bool lists_something(const std::string& listed_dir) {
+  std::string pattern = listed_dir;
+  if (listed_dir.empty() || os::is_directory(listed_dir)) {
+    const char last = listed_dir.empty() ? '\\' : listed_dir.back();
+    pattern = last == '\\' || last == '/' ? listed_dir + "*" : listed_dir + "\\*";
+  }
+  return !first_match(pattern, kFilesAndDirectories).empty();
+}
+
+// A listing the interpreter could not write whole must never become a
+// screen, nor an empty list that deletes the published ones. Our interpreter
+// says so by its exit status; any interpreter's listing also shows it: DIR
+// ends every name with CR LF, so a listing cut short by a full disk ends
+// inside a line, or holds nothing although the directory holds names. (Only
+// a cut that falls exactly after a line end needs the status.)
+void check_listing_complete(int status, FileNumber raw, const std::string& listed_dir) {
+  const bool complete = status != kOutputNotWritten && ends_in_crlf(raw) &&
+                        !(at_end_of_file(raw) && lists_something(listed_dir));
+  if (complete) return;
+  at(Location::kListingCommand);
+  raise_run_error(kDiskFull);
+}
+
 }  // namespace
 
 bool build_file_list(const std::string& listed_dir, const IndexNames& index_names) {
@@ -42,11 +70,12 @@ bool build_file_list(const std::string& listed_dir, const IndexNames& index_name
   at(Location::kListingCommand);
   const std::string command =
       concat(concat("DIR ", literal_name(listed_dir)), " /B /O > " + kRawListing);
-  run_command(command);
+  const int status = run_command(command);
 
   at(Location::kListingOpenRaw);
   const FileNumber raw = next_free_file();
   open_for_reading(raw, kRawListing);
+  check_listing_complete(status, raw, listed_dir);
 
   at(Location::kListingOpenFiltered);
   const FileNumber filtered = next_free_file();

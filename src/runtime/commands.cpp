@@ -56,7 +56,7 @@ bool needs_quotes(const std::string& value) {
 
 }  // namespace
 
-void run_command(const std::string& command) {
+int run_command(const std::string& command) {
   const std::optional<std::string> path = interpreter_path();
   if (!path) raise_run_error(kMissingInterpreter);
   std::vector<std::string> args = {*path};
@@ -65,10 +65,11 @@ void run_command(const std::string& command) {
     args.push_back(command);
   }
   flush_all_files();  // the command sees every byte written so far
-  os::run_program(*path, args);
+  const int status = os::run_program(*path, args);
   // An interrupt while the command ran ends the run here: what the command
   // left (a listing cut short, say) is never used.
   stop_on_break();
+  return status;
 }
 
 std::string first_match(const std::string& pattern, int attributes) {

@@ -35,6 +35,8 @@ std::optional<Handle> create_new_file(const std::string& name);
 bool is_device(Handle handle);
 // Up to size bytes; 0 at the end of the data.
 std::size_t read_file(Handle handle, char* buffer, std::size_t size);
+// Up to size bytes from the offset of a disk file, the handle's position untouched.
+std::size_t read_file_at(Handle handle, std::int64_t offset, char* buffer, std::size_t size);
 // All of the bytes, or run error 61 (disk full) / the mapped number.
 void write_file(Handle handle, const char* data, std::size_t size);
 // The same for the end of a run that is already failing: a failure is ignored.
@@ -117,11 +119,12 @@ bool try_delete_file(const std::string& name);
 // The environment entries as the process received them ("NAME=value").
 std::vector<std::string> environment();
 // Starts the program with these arguments (the first is the program path
-// itself), waits for it to end and ignores its exit status. The interrupt
+// itself), waits for it to end and returns its exit status (-1 when a signal
+// ended it). The interrupt
 // key reaches the program and the break handler alike meanwhile; a program
 // that ends by SIGINT or SIGQUIT sets the break request too. Raises only when
 // it cannot start (64 for an argument holding NUL, which would cut it short).
-void run_program(const std::string& path, const std::vector<std::string>& args);
+int run_program(const std::string& path, const std::vector<std::string>& args);
 
 // The exclusive lock of the current directory (the staging directory), held
 // until the process ends; no file is made. kTry gives up at once and returns

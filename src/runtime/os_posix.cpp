@@ -266,6 +266,14 @@ std::optional<Handle> create_new_file(const std::string& name) {
   return fd;
 }
 
+std::size_t read_file_at(Handle handle, std::int64_t offset, char* buffer, std::size_t size) {
+  for (;;) {
+    const ssize_t got = ::pread(static_cast<int>(handle), buffer, size, static_cast<off_t>(offset));
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) raise_os_error(errno, "");
+  }
+}
+
 bool is_device(Handle handle) {
   struct stat st;
   return ::fstat(static_cast<int>(handle), &st) == 0 && !S_ISREG(st.st_mode);
@@ -485,7 +493,7 @@ std::vector<std::string> environment() {
   return entries;
 }
 
-void run_program(const std::string& path, const std::vector<std::string>& args) {
+int run_program(const std::string& path, const std::vector<std::string>& args) {
   std::vector<char*> argv;
   for (const std::string& arg : args) {
     if (arg.find('\0') != std::string::npos) raise_run_error(kBadFileName);
@@ -518,6 +526,7 @@ void run_program(const std::string& path, const std::vector<std::string>& args) 
   // As POSIX asks of callers of system(): a command that the interrupt or
   // quit key ended stops its caller too.
   if (ended_by_interrupt(status)) g_break_request = 1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 bool lock_current_directory(LockWait wait) {

@@ -239,6 +239,16 @@ bool data_holds_cr(FileNumber number) {
   return found;
 }
 
+bool ends_in_crlf(FileNumber number) {
+  const OpenFile& file = open_file_in(number, Mode::kRead);
+  if (file.device) return true;
+  const std::int64_t size = os::file_size(file.handle);
+  if (size == 0) return true;
+  char tail[2] = {};
+  return size >= 2 && os::read_file_at(file.handle, size - 2, tail, sizeof tail) == sizeof tail &&
+         tail[0] == kCr && tail[1] == kLf;
+}
+
 void use_lf_line_ends(FileNumber number) {
   open_file_in(number, Mode::kRead).line_end = kLf;
 }

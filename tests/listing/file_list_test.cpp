@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/commands.h"
 #include "runtime/os.h"
 #include "runtime/run_error.h"
 #include "runtime/text_file.h"
@@ -43,13 +44,14 @@ struct FileList : testing::Test {
       ::unsetenv("COMSPEC");
     }
   }
-  // A stand-in interpreter: records its arguments and writes the given raw
-  // listing as temp.dat.
-  void use_fake_interpreter(const std::string& raw_listing) {
+  // A stand-in interpreter: records its arguments, writes the given raw
+  // listing as temp.dat and ends with the given status.
+  void use_fake_interpreter(const std::string& raw_listing, int status = 0) {
     write_bytes(work / "listing", raw_listing);
     const std::string script = work / "fake.sh";
     write_bytes(script, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + work.path + "/args'\ncat '" +
-                            work.path + "/listing' > temp.dat\n");
+                            work.path + "/listing' > temp.dat\nexit " + std::to_string(status) +
+                            "\n");
     ::chmod(script.c_str(), 0755);
     ::setenv("COMSPEC", script.c_str(), 1);
   }
@@ -76,7 +78,6 @@ TEST_F(FileList, FiltersTheRawListingIntoTheFilteredList) {
        " FILES.LST\r\nFILES.LST \r\nFILES.LS\r\nFILES.LSTX\r\n"},
       {"a\r\n\r\nb\r\nb\r\n", "A\r\n\r\nB\r\nB\r\n"},
       {"\r\n", "\r\n"},
-      {"last", "LAST\r\n"},
       {"kept\r\n\x1a"
        "dropped\r\n",
        "KEPT\r\n"},
@@ -121,7 +122,7 @@ TEST_F(FileList, ListingCommandTexts) {
   };
   for (const Case& c : cases) {
     std::filesystem::create_directories(os::host_path(c.listed_dir.empty() ? "." : c.listed_dir));
-    use_fake_interpreter("");
+    use_fake_interpreter("NAME\r\n");
     build_file_list(c.listed_dir, kIndexNames);
     EXPECT_EQ(recorded(), "/C\n" + c.command + "\n") << c.listed_dir;
   }
@@ -143,6 +144,50 @@ TEST_F(FileList, FailuresCarryTheirStepLocation) {
   ::setenv("COMSPEC", silent.c_str(), 1);
   EXPECT_EQ(run_error_of([] { build_file_list("files", kIndexNames); }), 53);
   EXPECT_EQ(current_location(), Location::kListingOpenRaw);
+}
+
+// A listing that the interpreter could not write whole (a full disk) is
+// error 61 of the listing command, before temp2.dat is begun: cut inside a
+// line, empty although the directory holds names, or told by the status of
+// filescreens-cmd. An empty listing of a directory that shows nothing is an
+// empty list.
+TEST_F(FileList, AListingNotWrittenWholeIsADiskFull) {
+  struct Case {
+    const char* what;
+    std::string raw;
+    int status;
+    const char* in_files;  // a name in files/, or nullptr
+    int number;
+  };
+  const Case cases[] = {
+      {"cut inside a name", "ARC.ZIP\r\nREAD", 0, nullptr, 61},
+      {"cut before its line end", "ARC.ZIP\r\nREADME", 0, nullptr, 61},
+      {"cut between CR and LF", "ARC.ZIP\r\nREADME\r", 0, nullptr, 61},
+      {"one name without a line end", "A", 0, nullptr, 61},
+      {"empty, the directory holds a name", "", 1, "ARC.ZIP", 61},
+      {"empty, the directory holds a directory", "", 1, "SUB/", 61},
+      {"complete, the status says otherwise", "ARC.ZIP\r\n", kOutputNotWritten, "ARC.ZIP", 61},
+      {"empty, the status says otherwise", "", kOutputNotWritten, nullptr, 61},
+      {"empty, only a hidden name", "", 1, ".hidden", 0},
+      {"empty, nothing there", "", 1, nullptr, 0},
+      {"complete, another status", "ARC.ZIP\r\n", 1, "ARC.ZIP", 0},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(dir / "files");
+    std::filesystem::remove(dir / "temp2.dat");
+    std::filesystem::create_directory(dir / "files");
+    if (c.in_files != nullptr && std::string(c.in_files).back() == '/') {
+      std::filesystem::create_directory(dir / "files/" + c.in_files);
+    } else if (c.in_files != nullptr) {
+      write_bytes(dir / "files/" + c.in_files, "");
+    }
+    use_fake_interpreter(c.raw, c.status);
+    EXPECT_EQ(run_error_of([] { build_file_list("files", kIndexNames); }), c.number) << c.what;
+    if (c.number == 0) continue;
+    EXPECT_EQ(current_location(), Location::kListingCommand) << c.what;
+    EXPECT_FALSE(file_exists(dir / "temp2.dat")) << c.what;
+    close_all_files();
+  }
 }
 
 TEST_F(FileList, TheRealInterpreterListsADirectoryNamedLikeACommand) {

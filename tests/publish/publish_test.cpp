@@ -4,13 +4,11 @@
 #include "publish/publish.h"
 
 #include <fcntl.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <functional>
@@ -194,30 +192,12 @@ TEST(Publish, FailedCopyLeavesTheDisplayDirectoryAsItWas) {
   }
 }
 
-// A tmpfs of a few pages mounted on a fresh directory, unmounted at the end;
-// mounted stays false where the test may not mount.
-struct SmallDisk {
-  SmallDisk(const std::string& dir, const char* size) : dir(dir) {
-    ::mkdir(dir.c_str(), 0755);
-    const std::string options = std::string("size=") + size;
-    if (::geteuid() != 0) return;
-    mounted = ::mount("tmpfs", dir.c_str(), "tmpfs", 0, options.c_str()) == 0;
-    if (!mounted) failure = std::strerror(errno);
-  }
-  ~SmallDisk() {
-    if (mounted) ::umount2(dir.c_str(), MNT_DETACH);
-  }
-  std::string dir;
-  bool mounted = false;
-  std::string failure = "not running as root";
-};
-
 // The bulletin fits on the display disk, the logon screen does not: the new
 // bulletin must not go up beside the old logon screen.
 TEST(Publish, DiskFullAtTheLogonScreenPublishesNeither) {
   const StagingDir staging;
-  const SmallDisk disk(staging / "display", "64k");
-  if (!disk.mounted) GTEST_SKIP() << "cannot mount a small tmpfs: " << disk.failure;
+  const test::SmallDisk disk(staging / "display", test::pages(64 * 1024));
+  if (!disk.mounted) GTEST_SKIP() << "cannot mount a small tmpfs: " << disk.error;
   write_bytes(staging / "display/NEWFILES.BBS", "old bulletin\r\n");
   write_bytes(staging / "display/LOGON.BBS", "old logon\r\n");
   write_bytes(staging / "NEWFILES.BBS", std::string(8 * 1024, 'b'));

@@ -33,6 +33,7 @@ using test::run_child;
 using test::start_child;
 using test::StartedChild;
 using test::TempDir;
+using test::unstamped;
 using test::wait_for_err;
 using test::write_bytes;
 using Names = std::vector<std::string>;
@@ -99,14 +100,6 @@ struct Board {
   }
   TempDir dir;
 };
-
-// A screen's lines with its stamp line left out, for comparing screens of
-// different runs.
-std::vector<std::string> unstamped(const std::string& screen) {
-  std::vector<std::string> lines = crlf_lines(screen);
-  if (lines.size() > 1) lines.erase(lines.begin() + 1);
-  return lines;
-}
 
 // The published screens of a good run, to hold the screens of later runs against.
 struct Published {

@@ -2,11 +2,15 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -43,6 +47,35 @@ StagingDir::~StagingDir() {
   fs::current_path(saved, ignored);
 }
 
+namespace {
+
+std::string size_option(std::size_t page_count) {
+  return "size=" + std::to_string(page_count * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)));
+}
+
+}  // namespace
+
+SmallDisk::SmallDisk(const std::string& dir, std::size_t page_count) : dir(dir) {
+  ::mkdir(dir.c_str(), 0755);
+  if (::geteuid() != 0) return;
+  mounted = ::mount("tmpfs", dir.c_str(), "tmpfs", 0, size_option(page_count).c_str()) == 0;
+  if (!mounted) error = std::strerror(errno);
+}
+
+SmallDisk::~SmallDisk() {
+  if (mounted) ::umount2(dir.c_str(), MNT_DETACH);
+}
+
+bool SmallDisk::resize(std::size_t page_count) const {
+  return mounted &&
+         ::mount("tmpfs", dir.c_str(), "tmpfs", MS_REMOUNT, size_option(page_count).c_str()) == 0;
+}
+
+std::size_t pages(std::size_t bytes) {
+  const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  return (bytes + page - 1) / page;
+}
+
 void write_bytes(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -64,6 +97,12 @@ std::vector<std::string> crlf_lines(const std::string& bytes) {
     lines.push_back(bytes.substr(start, end - start));
   }
   EXPECT_EQ(start, bytes.size()) << "bytes after the last line end";
+  return lines;
+}
+
+std::vector<std::string> unstamped(const std::string& screen) {
+  std::vector<std::string> lines = crlf_lines(screen);
+  if (lines.size() > 1) lines.erase(lines.begin() + 1);
   return lines;
 }
 

@@ -32,11 +32,31 @@ struct StagingDir {
   std::string saved;
 };
 
+// A tmpfs of a number of pages mounted on the directory (made when missing),
+// unmounted at the end. Only root may mount: mounted stays false otherwise,
+// with the reason in error.
+struct SmallDisk {
+  SmallDisk(const std::string& dir, std::size_t page_count);
+  ~SmallDisk();
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  // Gives the mounted disk a new size, its files kept; false when refused.
+  bool resize(std::size_t page_count) const;
+  std::string dir;
+  bool mounted = false;
+  std::string error = "not running as root";
+};
+// The pages of a small disk that the bytes take (tmpfs counts in pages).
+std::size_t pages(std::size_t bytes);
+
 void write_bytes(const std::string& path, const std::string& bytes);
 std::string read_bytes(const std::string& path);
 // The lines of a file that ends every line with CR LF, without their line
 // ends; bytes after the last CR LF fail the test.
 std::vector<std::string> crlf_lines(const std::string& bytes);
+// A screen's lines with its stamp line (the second) left out, for comparing
+// the screens of different runs.
+std::vector<std::string> unstamped(const std::string& screen);
 bool file_exists(const std::string& path);
 // Sorted names of the entries of a directory.
 std::vector<std::string> list_names(const std::string& dir);
