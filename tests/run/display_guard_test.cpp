@@ -7,11 +7,13 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -365,6 +367,63 @@ TEST(DisplayGuard, InterruptsAtSpreadOutMomentsNeverLeaveAPartialDisplay) {
     }
   }
   EXPECT_GT(interrupted, 0);
+  EXPECT_GT(completed, 0);
+}
+
+// Sets the last change of every temporary file in the directory 11 minutes
+// back, so the next run counts them as left by a killed run.
+void age_temporaries(const std::string& dir) {
+  timespec then{};
+  ::clock_gettime(CLOCK_REALTIME, &then);
+  then.tv_sec -= 11 * 60;
+  const timespec times[2] = {then, then};
+  for (const std::string& name : list_names(dir)) {
+    if (name[0] == '.') ::utimensat(AT_FDCWD, (dir + "/" + name).c_str(), times, 0);
+  }
+}
+
+// SIGKILL to the process group (the tool and its interpreter) at a moment
+// that moves from the start to past the end of a run, round after round:
+// nothing can clean up after such a kill, so each screen in display_dir must
+// be the old one or a complete new one as it stands, and the next run must
+// clear what the killed one left and publish.
+TEST(DisplayGuard, AKillAtAnyMomentLeavesEachScreenOldOrCompleteNew) {
+  const Board board;
+  board.add_names(2000);
+  // The shortest of three runs: the first one meets cold caches.
+  auto run_time = std::chrono::steady_clock::duration::max();
+  for (int i = 0; i < 3; ++i) {
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(board.run().exit_code, 0);
+    run_time = std::min(run_time, std::chrono::steady_clock::now() - started);
+  }
+  const Published good(board);
+  const Names clean = {"LOGON.BBS", "NEWFILES.BBS", "board.cfg", "display", "files"};
+  constexpr int kRounds = 60;
+  int killed = 0, completed = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    board.restore_old_screens();
+    StartedChild child = board.start();
+    // From the start to half a run past its end.
+    std::this_thread::sleep_for(run_time * 3 * round / (2 * kRounds));
+    ::kill(-child.pid, SIGKILL);
+    const ChildResult result = finish_child(child);
+    ++(result.signal == SIGKILL ? killed : completed);
+    for (const auto& [name, old_screen, new_lines] :
+         {std::tuple(std::string("NEWFILES.BBS"), kOldBulletin, good.bulletin),
+          std::tuple(std::string("LOGON.BBS"), kOldLogon, good.logon)}) {
+      const std::string screen = read_bytes(board / ("display/" + name));
+      EXPECT_TRUE(screen == old_screen || unstamped(screen) == new_lines)
+          << "round " << round << ": " << name << " is neither old nor complete";
+    }
+    age_temporaries(board / "display");
+    const ChildResult next = board.run();
+    EXPECT_EQ(next.exit_code, 0) << "round " << round << next.err;
+    EXPECT_TRUE(good.in(board)) << "round " << round << " left "
+                                << testing::PrintToString(list_names(board / "display"));
+    EXPECT_EQ(list_names(board.dir.path), clean) << "round " << round;
+  }
+  EXPECT_GT(killed, 0);
   EXPECT_GT(completed, 0);
 }
 
