@@ -174,12 +174,20 @@ void remove_stale_screens(const std::string& display_dir, const std::string& bul
   at(Location::kStaleDeleteList);
   delete_matching(kFilteredList);
   // Only names this tool publishes: "NONE", BULLETIN.TXT or ..\X.BBS in
-  // display_dir were never put there by it and are not its to delete.
+  // display_dir were never put there by it and are not its to delete. Both
+  // commands are built before either runs, so a name that no command can
+  // hold stops the run before the other screen is gone.
   at(Location::kStaleBulletin);
-  if (is_staged_screen(bulletin_file))
-    run_command(stale_screen_command(display_dir, bulletin_file));
+  const bool bulletin = is_staged_screen(bulletin_file);
+  const std::string bulletin_command =
+      bulletin ? stale_screen_command(display_dir, bulletin_file) : "";
   at(Location::kStaleLogon);
-  if (is_staged_screen(logon_file)) run_command(stale_screen_command(display_dir, logon_file));
+  const bool logon = is_staged_screen(logon_file);
+  const std::string logon_command = logon ? stale_screen_command(display_dir, logon_file) : "";
+  at(Location::kStaleBulletin);
+  if (bulletin) run_command(bulletin_command);
+  at(Location::kStaleLogon);
+  if (logon) run_command(logon_command);
 }
 
 void finish_run(bool no_config, const std::string& display_dir, const std::string& bulletin_file,

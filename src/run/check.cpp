@@ -104,6 +104,10 @@ void screen_name(const Config& config, int line, std::vector<Finding>& findings)
         {line,
          "holds * or ?, which no file name can hold: writing the screen stops the run with "
          "error 64"});
+  } else if (name.find_first_of("\\/") != std::string::npos) {
+    findings.push_back({line, visible_value(name) +
+                                  " has a directory part: a screen is written in the staging "
+                                  "directory only, and the run stops with error 64"});
   } else if (!is_staged_screen(name)) {
     findings.push_back({line, visible_value(name) +
                                   " is not a plain file name ending in .BBS: the screen would "

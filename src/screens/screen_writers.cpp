@@ -15,10 +15,13 @@ const std::string kFilteredList = "temp2.dat";
 constexpr int kBadFileName = 64;
 
 // The run's own work files, in any case: a screen under one of these names
-// would read back its own lines or be deleted by the run that wrote it.
-bool is_work_file(const std::string& name) {
+// would read back its own lines or be deleted by the run that wrote it. A
+// name with a directory part would write outside the staging directory,
+// where nothing of the run belongs.
+bool is_refused_name(const std::string& name) {
   const std::string upper = upper_case(name);
-  return text_equal(upper, "TEMP.DAT") || text_equal(upper, "TEMP2.DAT");
+  return text_equal(upper, "TEMP.DAT") || text_equal(upper, "TEMP2.DAT") ||
+         name.find_first_of("\\/") != std::string::npos;
 }
 
 // The two open files of a writer: the filtered list and the screen.
@@ -55,7 +58,7 @@ ScreenFiles open_files(const WriterSteps& steps, const std::string& screen_name)
   files.list = next_free_file();
   open_for_reading(files.list, kFilteredList);
   at(steps.open_screen);
-  if (is_work_file(screen_name)) raise_run_error(kBadFileName);
+  if (is_refused_name(screen_name)) raise_run_error(kBadFileName);
   files.screen = next_free_file();
   open_for_writing(files.screen, screen_name);
   return files;

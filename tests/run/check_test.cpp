@@ -76,7 +76,7 @@ TEST(Check, ValueFindings) {
       {"a screen with a directory part",
        [](Config& c) { c.logon_file = "..\\LOGON.BBS"; },
        {3},
-       "never published"},
+       "staging directory only"},
       {"the work files as screens, any case",
        [](Config& c) {
          c.bulletin_file = "Temp.Dat";

@@ -175,8 +175,11 @@ TEST(TextFileBuffer, ScreenOnAFullDiskIsError61) {
   ::mkdir((dir / "board").c_str(), 0755);
   ::mkdir((dir / "display").c_str(), 0755);
   write_bytes(dir / "board/A.ZIP", "");
+  // The bulletin is a link to the full device: a screen is always written in
+  // the staging directory.
+  ::symlink(kFullDevice.c_str(), (dir / "FULL.TXT").c_str());
   write_bytes(dir / "board.cfg",
-              "display\r\n" + kFullDevice + "\r\nNONE\r\nboard\r\nNONE\r\n1\r\n2\r\n3\r\n4\r\n");
+              "display\r\nFULL.TXT\r\nNONE\r\nboard\r\nNONE\r\n1\r\n2\r\n3\r\n4\r\n");
   const test::ChildResult result = test::run_child(
       {test::kFilescreens, "board.cfg"}, {dir.path, {{"COMSPEC", test::kInterpreter}}, ""});
   EXPECT_NE(result.err.find("Error 61 at pgm-ctr: 303"), std::string::npos) << result.err;
