@@ -3,9 +3,6 @@
 // holds), and nothing outside the board's own directories is created,
 // changed or deleted. The tree around the board is snapshot (names, kinds,
 // sizes, contents) before and after each run.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <map>
