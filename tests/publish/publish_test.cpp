@@ -196,8 +196,8 @@ TEST(Publish, FailedCopyLeavesTheDisplayDirectoryAsItWas) {
 // bulletin must not go up beside the old logon screen.
 TEST(Publish, DiskFullAtTheLogonScreenPublishesNeither) {
   const StagingDir staging;
-  const test::SmallDisk disk(staging / "display", test::pages(64 * 1024));
-  if (!disk.mounted) GTEST_SKIP() << "cannot mount a small tmpfs: " << disk.error;
+  const test::SmallDisk disk(staging / "display", 64 * 1024);
+  if (!disk.mounted) GTEST_SKIP() << "cannot mount a small tmpfs: " << disk.failure;
   write_bytes(staging / "display/NEWFILES.BBS", "old bulletin\r\n");
   write_bytes(staging / "display/LOGON.BBS", "old logon\r\n");
   write_bytes(staging / "NEWFILES.BBS", std::string(8 * 1024, 'b'));

@@ -19,6 +19,7 @@ namespace {
 
 using test::ChildResult;
 using test::list_names;
+using test::page_bytes;
 using test::pages;
 using test::read_bytes;
 using test::run_child;
@@ -83,8 +84,7 @@ struct Sizes {
 // The listing's cut falls where the disk ends; a cut on a line end could only
 // be told by the status, so the room is kept off a multiple of the line length.
 std::size_t off_line_end(std::size_t room, std::size_t line_length) {
-  const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-  return room > 0 && room * page % line_length == 0 ? room + 1 : room;
+  return room > 0 && room * page_bytes() % line_length == 0 ? room + 1 : room;
 }
 
 TEST(FullDisk, EachWriterReportsItsOwnStepAndTheNextRunWithRoomPublishes) {
@@ -148,11 +148,9 @@ TEST(FullDisk, EachWriterReportsItsOwnStepAndTheNextRunWithRoomPublishes) {
       const std::string staging = c.disk == Disk::kStaging ? staging_place / "disk" : roomy.path;
       // A disk of no room at all is one page taken by a file.
       const SmallDisk disk(c.disk == Disk::kStaging ? staging : board.dir / "display",
-                           room == 0 ? 1 : room);
-      if (!disk.mounted) GTEST_SKIP() << "cannot mount a tmpfs: " << disk.error;
-      if (room == 0)
-        write_bytes(disk.dir + "/filler",
-                    std::string(static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)), 'f'));
+                           (room == 0 ? 1 : room) * page_bytes());
+      if (!disk.mounted) GTEST_SKIP() << "cannot mount a tmpfs: " << disk.failure;
+      if (room == 0) write_bytes(disk.dir + "/filler", std::string(page_bytes(), 'f'));
       board.put_old_screens();
 
       const ChildResult result = board.run_in(staging, c.mute);
@@ -161,7 +159,7 @@ TEST(FullDisk, EachWriterReportsItsOwnStepAndTheNextRunWithRoomPublishes) {
       EXPECT_EQ(result.err.substr(result.err.size() - std::strlen(c.report)), c.report);
       EXPECT_TRUE(board.display_is_old()) << "old screens and nothing else";
 
-      ASSERT_TRUE(disk.resize(kRoomy));
+      ASSERT_TRUE(disk.resize(kRoomy * page_bytes()));
       const ChildResult next = board.run_in(staging, c.mute);
       EXPECT_EQ(next.exit_code, 0) << next.err;
       EXPECT_EQ(board.published(), published);

@@ -47,33 +47,29 @@ StagingDir::~StagingDir() {
   fs::current_path(saved, ignored);
 }
 
-namespace {
-
-std::string size_option(std::size_t page_count) {
-  return "size=" + std::to_string(page_count * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)));
-}
-
-}  // namespace
-
-SmallDisk::SmallDisk(const std::string& dir, std::size_t page_count) : dir(dir) {
+SmallDisk::SmallDisk(const std::string& dir, std::size_t bytes) : dir(dir) {
   ::mkdir(dir.c_str(), 0755);
   if (::geteuid() != 0) return;
-  mounted = ::mount("tmpfs", dir.c_str(), "tmpfs", 0, size_option(page_count).c_str()) == 0;
-  if (!mounted) error = std::strerror(errno);
+  const std::string options = "size=" + std::to_string(bytes);
+  mounted = ::mount("tmpfs", dir.c_str(), "tmpfs", 0, options.c_str()) == 0;
+  if (!mounted) failure = std::strerror(errno);
 }
 
 SmallDisk::~SmallDisk() {
   if (mounted) ::umount2(dir.c_str(), MNT_DETACH);
 }
 
-bool SmallDisk::resize(std::size_t page_count) const {
-  return mounted &&
-         ::mount("tmpfs", dir.c_str(), "tmpfs", MS_REMOUNT, size_option(page_count).c_str()) == 0;
+bool SmallDisk::resize(std::size_t bytes) const {
+  const std::string options = "size=" + std::to_string(bytes);
+  return mounted && ::mount("tmpfs", dir.c_str(), "tmpfs", MS_REMOUNT, options.c_str()) == 0;
+}
+
+std::size_t page_bytes() {
+  return static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
 }
 
 std::size_t pages(std::size_t bytes) {
-  const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-  return (bytes + page - 1) / page;
+  return (bytes + page_bytes() - 1) / page_bytes();
 }
 
 void write_bytes(const std::string& path, const std::string& bytes) {

@@ -32,21 +32,23 @@ struct StagingDir {
   std::string saved;
 };
 
-// A tmpfs of a number of pages mounted on the directory (made when missing),
-// unmounted at the end. Only root may mount: mounted stays false otherwise,
-// with the reason in error.
+// A tmpfs of the given size mounted at dir (made when missing) for as long as
+// the value lives. Only root may mount: otherwise, or when the mount fails,
+// mounted stays false and failure says why, for GTEST_SKIP.
 struct SmallDisk {
-  SmallDisk(const std::string& dir, std::size_t page_count);
+  SmallDisk(const std::string& dir, std::size_t bytes);
   ~SmallDisk();
   SmallDisk(const SmallDisk&) = delete;
   SmallDisk& operator=(const SmallDisk&) = delete;
   // Gives the mounted disk a new size, its files kept; false when refused.
-  bool resize(std::size_t page_count) const;
+  bool resize(std::size_t bytes) const;
   std::string dir;
   bool mounted = false;
-  std::string error = "not running as root";
+  std::string failure = "not running as root";
 };
-// The pages of a small disk that the bytes take (tmpfs counts in pages).
+// The bytes of one page of a small disk (tmpfs counts its space in pages).
+std::size_t page_bytes();
+// The pages that the bytes take.
 std::size_t pages(std::size_t bytes);
 
 void write_bytes(const std::string& path, const std::string& bytes);
