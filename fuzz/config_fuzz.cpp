@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "run/config.h"
+#include "config/config.h"
 #include "runtime/run_error.h"
 #include "runtime/string_ops.h"
 #include "runtime/text_file.h"

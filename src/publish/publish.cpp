@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "run/config.h"
+#include "config/config.h"
 #include "runtime/commands.h"
 #include "runtime/console.h"
 #include "runtime/os.h"

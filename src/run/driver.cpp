@@ -3,7 +3,7 @@
 #include "listing/file_list.h"
 #include "publish/publish.h"
 #include "run/check.h"
-#include "run/config.h"
+#include "config/config.h"
 #include "runtime/console.h"
 #include "runtime/os.h"
 #include "runtime/program_options.h"
