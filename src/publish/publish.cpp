@@ -148,8 +148,8 @@ void rename_into_place(const std::string& display_dir, const std::string& name,
 }  // namespace
 
 bool is_staged_screen(const std::string& name) {
-  return !text_equal(name, kNone) && name.find_first_of(kNotInPlainName) == std::string::npos &&
-         has_staged_extension(name);
+  return !text_equal(name, kNoneMarker) &&
+         name.find_first_of(kNotInPlainName) == std::string::npos && has_staged_extension(name);
 }
 
 std::string stale_screen_command(const std::string& display_dir, const std::string& name) {

@@ -49,8 +49,8 @@ const std::string& value_of(const Config& config, int line) {
 // The word NONE with other letter case or blanks and tabs around it: most
 // likely meant as the marker, which counts only as exactly "NONE".
 bool looks_like_none(const std::string& value) {
-  return !text_equal(value, kNone) &&
-         text_equal(upper_case(strip_right(strip_left(value, " \t"), " \t")), kNone);
+  return !text_equal(value, kNoneMarker) &&
+         text_equal(upper_case(strip_right(strip_left(value, " \t"), " \t")), kNoneMarker);
 }
 
 bool holds(const std::string& value, char c) {
@@ -91,7 +91,7 @@ void refused_names(const Config& config, std::vector<Finding>& findings) {
 
 void screen_name(const Config& config, int line, std::vector<Finding>& findings) {
   const std::string& name = value_of(config, line);
-  if (text_equal(name, kNone)) return;
+  if (text_equal(name, kNoneMarker)) return;
   if (looks_like_none(name)) {
     findings.push_back({line, visible_value(name) +
                                   " is not the marker NONE (exactly those four upper-case "
@@ -222,7 +222,7 @@ std::vector<Finding> value_findings(const Config& config) {
   refused_names(config, findings);
   screen_name(config, kBulletinLine, findings);
   screen_name(config, kLogonLine, findings);
-  if (!text_equal(config.logon_file, kNone) &&
+  if (!text_equal(config.logon_file, kNoneMarker) &&
       text_equal(config.logon_file, config.bulletin_file)) {
     findings.push_back({kLogonLine,
                         "is the bulletin's name too: the logon screen would replace "

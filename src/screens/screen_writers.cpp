@@ -98,7 +98,7 @@ void write_screen(const WriterSteps& steps, const Config& config, const ScreenFi
 }  // namespace
 
 void write_bulletin(const Config& config, StampLine& stamp) {
-  if (text_equal(config.bulletin_file, kNone)) return;
+  if (text_equal(config.bulletin_file, kNoneMarker)) return;
   // The files are opened before the message: a failure to open them ends the
   // run before "Writing New Bulletin" is shown.
   const ScreenFiles files = open_files(kBulletinSteps, config.bulletin_file);
@@ -107,7 +107,7 @@ void write_bulletin(const Config& config, StampLine& stamp) {
 }
 
 void write_logon_screen(const Config& config, StampLine& stamp) {
-  if (text_equal(config.logon_file, kNone)) return;  // temp2.dat stays for finish_run
+  if (text_equal(config.logon_file, kNoneMarker)) return;  // temp2.dat stays for finish_run
   print_message("Writing New Logon Screen");
   const ScreenFiles files = open_files(kLogonSteps, config.logon_file);
   write_screen(kLogonSteps, config, files, stamp);
