@@ -14,8 +14,6 @@
 namespace filescreens {
 namespace {
 
-constexpr int kAccessDenied = 75;
-constexpr int kBadFileName = 64;
 constexpr int kNormalFiles = 0;
 const std::string kRawList = "temp.dat";
 const std::string kFilteredList = "temp2.dat";
@@ -42,7 +40,7 @@ void delete_if_present(const std::string& name) {
 
 // An empty display_dir names no directory: joined, it would be the host's root.
 std::string joined_path(const std::string& dir, const std::string& name) {
-  if (dir.empty()) raise_run_error(kBadFileName);
+  if (dir.empty()) raise_run_error(ErrorNumber::kBadFileName);
   return concat(concat(dir, "\\"), name);
 }
 
@@ -131,7 +129,8 @@ void copy_to_temporary(const std::string& display_dir, const std::string& name,
   const std::string target = joined_path(display_dir, name);
   // As DOS COPY, a read-only screen or a directory in the display directory is
   // not replaced; found here, before any screen is renamed into place.
-  if (os::is_read_only(target) || os::is_directory(target)) raise_run_error(kAccessDenied);
+  if (os::is_read_only(target) || os::is_directory(target))
+    raise_run_error(ErrorNumber::kAccessDenied);
   remove_leftovers(display_dir, name);
   const HandleCloser source{os::open_file(name, os::Access::kRead)};
   const HandleCloser copy{create_temporary(display_dir, name, temporary)};

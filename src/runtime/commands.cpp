@@ -12,10 +12,9 @@
 namespace filescreens {
 namespace {
 
-constexpr int kMissingInterpreter = 5;
-constexpr int kEmptyPattern = 5;
-constexpr int kUnquotable = 64;
-constexpr int kFileNotFound = 2;  // DOS-style code
+constexpr ErrorNumber kMissingInterpreter = ErrorNumber::kInvalidCall;
+constexpr ErrorNumber kEmptyPattern = ErrorNumber::kInvalidCall;
+constexpr ErrorNumber kUnquotable = ErrorNumber::kBadFileName;
 
 constexpr int kAdmitHidden = 2;
 constexpr int kAdmitSystem = 4;
@@ -88,7 +87,7 @@ void delete_matching(const std::string& pattern) {
       matches.push_back(entry.name);
     }
   }
-  if (matches.empty()) raise_dos_error(kFileNotFound);
+  if (matches.empty()) raise_dos_error(DosCode::kFileNotFound);
   // The seam refuses a read-only file itself (75), root included.
   for (const std::string& name : matches) os::delete_file(parts.dir + name);
 }

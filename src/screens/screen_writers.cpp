@@ -12,7 +12,6 @@ namespace filescreens {
 namespace {
 
 const std::string kFilteredList = "temp2.dat";
-constexpr int kBadFileName = 64;
 
 // The run's own work files, in any case: a screen under one of these names
 // would read back its own lines or be deleted by the run that wrote it.
@@ -55,7 +54,7 @@ ScreenFiles open_files(const WriterSteps& steps, const std::string& screen_name)
   files.list = next_free_file();
   open_for_reading(files.list, kFilteredList);
   at(steps.open_screen);
-  if (is_work_file(screen_name)) raise_run_error(kBadFileName);
+  if (is_work_file(screen_name)) raise_run_error(ErrorNumber::kBadFileName);
   files.screen = next_free_file();
   open_for_writing(files.screen, screen_name);
   return files;

@@ -129,7 +129,7 @@ TEST(TextFileBuffer, FrameFlushesAtEveryEnd) {
 
   EXPECT_EQ(run_in_frame([&] {
               leave_open(kept);
-              raise_run_error(5);
+              raise_run_error(ErrorNumber::kInvalidCall);
             }),
             5);
   EXPECT_EQ(read_bytes(kept), "pending");
@@ -138,7 +138,7 @@ TEST(TextFileBuffer, FrameFlushesAtEveryEnd) {
   EXPECT_EQ(run_in_frame([&] { leave_open(kFullDevice); }), 61);
   EXPECT_EQ(run_in_frame([&] {
               leave_open(kFullDevice);
-              raise_run_error(5);
+              raise_run_error(ErrorNumber::kInvalidCall);
             }),
             5);
   EXPECT_EQ(next_free_file(), 1);
