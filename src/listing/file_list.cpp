@@ -10,9 +10,6 @@
 namespace filescreens {
 namespace {
 
-const std::string kRawListing = "temp.dat";
-const std::string kFilteredList = "temp2.dat";
-
 bool is_index_name(const std::string& upper, const IndexNames& index_names) {
   for (const std::string& index_name : index_names) {
     if (text_equal(upper, index_name)) return true;
@@ -35,18 +32,23 @@ void check_listing_source(const std::string& listed_dir) {
 
 }  // namespace
 
+bool is_work_file(const std::string& name) {
+  const std::string upper = upper_case(name);
+  return text_equal(upper, upper_case(kRawList)) || text_equal(upper, upper_case(kFilteredList));
+}
+
 bool build_file_list(const std::string& listed_dir, const IndexNames& index_names) {
   at(Location::kListingSource);
   check_listing_source(listed_dir);
 
   at(Location::kListingCommand);
   const std::string command =
-      concat(concat("DIR ", literal_name(listed_dir)), " /B /O > " + kRawListing);
+      concat(concat("DIR ", literal_name(listed_dir)), " /B /O > " + kRawList);
   run_command(command);
 
   at(Location::kListingOpenRaw);
   const FileNumber raw = next_free_file();
-  open_for_reading(raw, kRawListing);
+  open_for_reading(raw, kRawList);
 
   at(Location::kListingOpenFiltered);
   const FileNumber filtered = next_free_file();
@@ -69,7 +71,7 @@ bool build_file_list(const std::string& listed_dir, const IndexNames& index_name
   close_file(raw);
 
   at(Location::kListingDeleteRaw);
-  delete_matching(kRawListing);
+  delete_matching(kRawList);
   return list_empty;
 }
 

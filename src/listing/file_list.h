@@ -10,6 +10,15 @@ namespace filescreens {
 
 using IndexNames = std::array<std::string, 4>;
 
+// The run's two work files in the staging directory: the interpreter's
+// listing, and the filtered list that the screens are written from.
+inline const std::string kRawList = "temp.dat";
+inline const std::string kFilteredList = "temp2.dat";
+
+// True for either work-file name in any letter case: a screen under one of
+// them would read back its own lines or be deleted by the run that wrote it.
+bool is_work_file(const std::string& name);
+
 inline const IndexNames kIndexNames = {"FILES.LST", "FILES.IDX", "FILES.BK$", "FILES.BAK"};
 
 // Leaves temp2.dat in the current directory; true when it holds no byte.

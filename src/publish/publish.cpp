@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "config/config.h"
+#include "listing/file_list.h"
 #include "runtime/commands.h"
 #include "runtime/console.h"
 #include "runtime/os.h"
@@ -15,8 +16,6 @@ namespace filescreens {
 namespace {
 
 constexpr int kNormalFiles = 0;
-const std::string kRawList = "temp.dat";
-const std::string kFilteredList = "temp2.dat";
 const std::string kStagedExtension = ".BBS";
 const std::string kTemporarySuffix = ".tmp";
 // A directory or drive part makes a name more than a plain file name; a

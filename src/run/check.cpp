@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "listing/file_list.h"
 #include "publish/publish.h"
 #include "runtime/cp437.h"
 #include "runtime/dos_pattern.h"
@@ -38,7 +39,6 @@ constexpr char32_t kBlankSign = U'\u2423';
 constexpr char32_t kControlPictures = U'\u2400';  // + the byte, for 0x00 to 0x1F
 constexpr char32_t kDeleteSign = U'\u2421';
 
-const std::string kWorkFiles[] = {"TEMP.DAT", "TEMP2.DAT"};
 const std::string kEmptiedList =
     "nothing would be listed, and an empty list removes the published screens from display_dir";
 
@@ -55,12 +55,6 @@ bool looks_like_none(const std::string& value) {
 
 bool holds(const std::string& value, char c) {
   return value.find(c) != std::string::npos;
-}
-
-bool is_work_file(const std::string& name) {
-  const std::string upper = upper_case(name);
-  return std::any_of(std::begin(kWorkFiles), std::end(kWorkFiles),
-                     [&upper](const std::string& work) { return text_equal(upper, work); });
 }
 
 bool publishes_a_screen(const Config& config) {

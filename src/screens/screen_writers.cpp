@@ -1,5 +1,6 @@
 #include "screens/screen_writers.h"
 
+#include "listing/file_list.h"
 #include "runtime/commands.h"
 #include "runtime/console.h"
 #include "runtime/date_time.h"
@@ -10,15 +11,6 @@
 
 namespace filescreens {
 namespace {
-
-const std::string kFilteredList = "temp2.dat";
-
-// The run's own work files, in any case: a screen under one of these names
-// would read back its own lines or be deleted by the run that wrote it.
-bool is_work_file(const std::string& name) {
-  const std::string upper = upper_case(name);
-  return text_equal(upper, "TEMP.DAT") || text_equal(upper, "TEMP2.DAT");
-}
 
 // The two open files of a writer: the filtered list and the screen.
 struct ScreenFiles {
