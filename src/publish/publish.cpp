@@ -128,8 +128,7 @@ void copy_to_temporary(const std::string& display_dir, const std::string& name,
   const std::string target = joined_path(display_dir, name);
   // As DOS COPY, a read-only screen or a directory in the display directory is
   // not replaced; found here, before any screen is renamed into place.
-  if (os::is_read_only(target) || os::is_directory(target))
-    raise_run_error(ErrorNumber::kAccessDenied);
+  os::check_may_change(target);
   remove_leftovers(display_dir, name);
   const HandleCloser source{os::open_file(name, os::Access::kRead)};
   const HandleCloser copy{create_temporary(display_dir, name, temporary)};

@@ -95,6 +95,10 @@ void remove_unless_plain_file(const std::string& name);
 // True for a regular file (a link followed) without the owner-write bit;
 // false for anything else, a missing name included. Fails only for a NUL.
 bool is_read_only(const std::string& name);
+// Raises 75 when the system may not change what stands at the name: a
+// read-only file or a directory, as open_file and delete_file refuse them.
+// Anything else, a missing name included, passes.
+void check_may_change(const std::string& name);
 void delete_file(const std::string& name);
 // Removes the name when it can, whatever its permission bits; never fails.
 void delete_file_quietly(const std::string& name) noexcept;

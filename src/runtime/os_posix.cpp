@@ -397,6 +397,10 @@ bool is_read_only(const std::string& name) {
   return ::stat(host_path(name).c_str(), &st) == 0 && is_read_only_file(st);
 }
 
+void check_may_change(const std::string& name) {
+  if (may_not_change(host_path(name))) raise_dos_error(DosCode::kAccessDenied);
+}
+
 // EACCES maps to access denied (75).
 void delete_file(const std::string& name) {
   const std::string host = host_path(name);
