@@ -43,8 +43,6 @@ std::string joined_path(const std::string& dir, const std::string& name) {
   return concat(concat(dir, "\\"), name);
 }
 
-// Large blocks keep the number of read and write calls for a big screen low.
-constexpr std::size_t kCopyBlock = 64 * 1024;
 // A temporary file younger than this may belong to a run of another staging
 // directory that is still copying, and is left alone.
 constexpr std::int64_t kLeftoverAge = 10 * 60;
@@ -68,13 +66,6 @@ struct TemporaryFile {
     if (!name.empty()) os::delete_file_quietly(name);
   }
 };
-
-void copy_bytes(os::Handle from, os::Handle to) {
-  std::vector<char> block(kCopyBlock);
-  while (const std::size_t got = os::read_file(from, block.data(), block.size())) {
-    os::write_file(to, block.data(), got);
-  }
-}
 
 // The temporary files of a screen are ".NAME.<anything>.tmp".
 std::string temporary_prefix(const std::string& name) {
@@ -132,7 +123,7 @@ void copy_to_temporary(const std::string& display_dir, const std::string& name,
   remove_leftovers(display_dir, name);
   const HandleCloser source{os::open_file(name, os::Access::kRead)};
   const HandleCloser copy{create_temporary(display_dir, name, temporary)};
-  copy_bytes(source.handle, copy.handle);
+  os::copy_data(source.handle, copy.handle);
   os::sync_file(copy.handle);
 }
 

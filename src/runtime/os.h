@@ -39,6 +39,8 @@ std::size_t read_file(Handle handle, char* buffer, std::size_t size);
 void write_file(Handle handle, const char* data, std::size_t size);
 // The same for the end of a run that is already failing: a failure is ignored.
 void write_file_quietly(Handle handle, const char* data, std::size_t size) noexcept;
+// Copies the rest of from's data onto to; fails as read_file and write_file do.
+void copy_data(Handle from, Handle to);
 void truncate_file(Handle handle);
 std::int64_t file_size(Handle handle);
 // Makes what was written durable before a rename publishes the file.
@@ -51,6 +53,7 @@ constexpr Handle kNoHandle = -1;
 Handle try_open_file(const std::string& name, Access access);
 std::int64_t try_read_file(Handle handle, char* buffer, std::size_t size) noexcept;
 bool try_write_file(Handle handle, const char* data, std::size_t size) noexcept;
+bool try_copy_data(Handle from, Handle to);
 Handle standard_output();
 
 struct DirEntry {

@@ -181,6 +181,24 @@ int write_all(int fd, const char* data, std::size_t size) noexcept {
   return 0;
 }
 
+// Large blocks keep the number of read and write calls for a big file low.
+constexpr std::size_t kCopyBlock = 64 * 1024;
+
+// Copies until the end of in's data: 0 when done, else the errno of the
+// failing read or write, or kShortWrite.
+int copy_all(int in, int out) {
+  std::vector<char> block(kCopyBlock);
+  for (;;) {
+    const ssize_t got = ::read(in, block.data(), block.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return errno;
+    if (got == 0) return 0;
+    if (const int error = write_all(out, block.data(), static_cast<std::size_t>(got))) {
+      return error;
+    }
+  }
+}
+
 void on_interrupt(int) {
   g_break_request = 1;
 }
@@ -271,6 +289,12 @@ void write_file_quietly(Handle handle, const char* data, std::size_t size) noexc
   write_all(static_cast<int>(handle), data, size);
 }
 
+void copy_data(Handle from, Handle to) {
+  const int error = copy_all(static_cast<int>(from), static_cast<int>(to));
+  if (error == kShortWrite) raise_run_error(ErrorNumber::kDiskFull);
+  if (error != 0) raise_os_error(error, "");
+}
+
 void truncate_file(Handle handle) {
   const int fd = static_cast<int>(handle);
   if (is_device(handle)) return;
@@ -306,6 +330,10 @@ std::int64_t try_read_file(Handle handle, char* buffer, std::size_t size) noexce
 
 bool try_write_file(Handle handle, const char* data, std::size_t size) noexcept {
   return write_all(static_cast<int>(handle), data, size) == 0;
+}
+
+bool try_copy_data(Handle from, Handle to) {
+  return copy_all(static_cast<int>(from), static_cast<int>(to)) == 0;
 }
 
 Handle standard_output() {
