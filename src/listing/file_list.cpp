@@ -10,8 +10,10 @@
 namespace filescreens {
 namespace {
 
-bool is_index_name(const std::string& upper, const IndexNames& index_names) {
-  for (const std::string& index_name : index_names) {
+const std::string kIndexNames[] = {"FILES.LST", "FILES.IDX", "FILES.BK$", "FILES.BAK"};
+
+bool is_index_name(const std::string& upper) {
+  for (const std::string& index_name : kIndexNames) {
     if (text_equal(upper, index_name)) return true;
   }
   return false;
@@ -37,7 +39,7 @@ bool is_work_file(const std::string& name) {
   return text_equal(upper, upper_case(kRawList)) || text_equal(upper, upper_case(kFilteredList));
 }
 
-bool build_file_list(const std::string& listed_dir, const IndexNames& index_names) {
+bool build_file_list(const std::string& listed_dir) {
   at(Location::kListingSource);
   check_listing_source(listed_dir);
 
@@ -58,7 +60,7 @@ bool build_file_list(const std::string& listed_dir, const IndexNames& index_name
   at(Location::kListingFilter);
   while (!at_end_of_file(raw)) {
     const std::string upper = upper_case(read_line(raw));
-    if (is_index_name(upper, index_names)) continue;
+    if (is_index_name(upper)) continue;
     write_text(filtered, upper);
     end_line(filtered);
   }

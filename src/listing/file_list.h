@@ -3,12 +3,9 @@
 // board's own index files left out.
 #pragma once
 
-#include <array>
 #include <string>
 
 namespace filescreens {
-
-using IndexNames = std::array<std::string, 4>;
 
 // The run's two work files in the staging directory: the interpreter's
 // listing, and the filtered list that the screens are written from.
@@ -19,9 +16,9 @@ inline const std::string kFilteredList = "temp2.dat";
 // them would read back its own lines or be deleted by the run that wrote it.
 bool is_work_file(const std::string& name);
 
-inline const IndexNames kIndexNames = {"FILES.LST", "FILES.IDX", "FILES.BK$", "FILES.BAK"};
-
 // Leaves temp2.dat in the current directory; true when it holds no byte.
-bool build_file_list(const std::string& listed_dir, const IndexNames& index_names);
+// The board's index files FILES.LST, FILES.IDX, FILES.BK$ and FILES.BAK are
+// left out of it.
+bool build_file_list(const std::string& listed_dir);
 
 }  // namespace filescreens

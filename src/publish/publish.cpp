@@ -170,13 +170,15 @@ void remove_stale_screens(const std::string& display_dir, const std::string& bul
   if (is_staged_screen(logon_file)) run_command(stale_screen_command(display_dir, logon_file));
 }
 
-void finish_run(bool no_config, const std::string& display_dir, const std::string& bulletin_file,
-                const std::string& logon_file) {
+void remove_work_files() {
   at(Location::kFinishDeleteRaw);
   delete_if_present(kRawList);
   at(Location::kFinishDeleteFiltered);
   delete_if_present(kFilteredList);
-  if (no_config) return;  // no display directory is known
+}
+
+void publish_screens(const std::string& display_dir, const std::string& bulletin_file,
+                     const std::string& logon_file) {
   const bool bulletin = is_staged_screen(bulletin_file) && present_in_staging(bulletin_file);
   // One file under both names holds the logon screen and is copied once.
   const bool logon = is_staged_screen(logon_file) && !text_equal(logon_file, bulletin_file) &&

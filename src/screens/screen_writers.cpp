@@ -98,7 +98,7 @@ void write_bulletin(const Config& config, StampLine& stamp) {
 }
 
 void write_logon_screen(const Config& config, StampLine& stamp) {
-  if (text_equal(config.logon_file, kNoneMarker)) return;  // temp2.dat stays for finish_run
+  if (text_equal(config.logon_file, kNoneMarker)) return;  // temp2.dat stays for remove_work_files
   print_message("Writing New Logon Screen");
   const ScreenFiles files = open_files(kLogonSteps, config.logon_file);
   write_screen(kLogonSteps, config, files, stamp);

@@ -83,7 +83,7 @@ TEST_F(FileList, FiltersTheRawListingIntoTheFilteredList) {
   };
   for (const Case& c : cases) {
     use_fake_interpreter(c.raw);
-    const bool list_empty = build_file_list("files", kIndexNames);
+    const bool list_empty = build_file_list("files");
     EXPECT_EQ(read_bytes(dir / "temp2.dat"), c.filtered) << testing::PrintToString(c.raw);
     EXPECT_EQ(list_empty, c.filtered.empty()) << testing::PrintToString(c.raw);
     EXPECT_EQ(list_names(dir.path), (std::vector<std::string>{"files", "temp2.dat"}));
@@ -100,7 +100,7 @@ TEST_F(FileList, KeepsTheListingOrderOfThreeHundredNames) {
     if (i != 17 && i != 250) expected += "FILE" + std::to_string(1000 - i) + ".ZIP\r\n";
   }
   use_fake_interpreter(raw);
-  EXPECT_FALSE(build_file_list("files", kIndexNames));
+  EXPECT_FALSE(build_file_list("files"));
   const std::string filtered = read_bytes(dir / "temp2.dat");
   EXPECT_EQ(filtered, expected);
   EXPECT_EQ(std::count(filtered.begin(), filtered.end(), '\n'), 298);
@@ -122,18 +122,18 @@ TEST_F(FileList, ListingCommandTexts) {
   for (const Case& c : cases) {
     std::filesystem::create_directories(os::host_path(c.listed_dir.empty() ? "." : c.listed_dir));
     use_fake_interpreter("");
-    build_file_list(c.listed_dir, kIndexNames);
+    build_file_list(c.listed_dir);
     EXPECT_EQ(recorded(), "/C\n" + c.command + "\n") << c.listed_dir;
   }
 }
 
 TEST_F(FileList, FailuresCarryTheirStepLocation) {
   ::unsetenv("COMSPEC");
-  EXPECT_EQ(run_error_of([] { build_file_list("files", kIndexNames); }), 5);
+  EXPECT_EQ(run_error_of([] { build_file_list("files"); }), 5);
   EXPECT_EQ(current_location(), Location::kListingCommand);
   use_fake_interpreter("");
   std::filesystem::create_directory(dir / "a\"b");
-  EXPECT_EQ(run_error_of([] { build_file_list("a\"b", kIndexNames); }), 64);
+  EXPECT_EQ(run_error_of([] { build_file_list("a\"b"); }), 64);
   EXPECT_FALSE(file_exists(work / "args"));  // nothing ran
 
   // An interpreter that leaves no temp.dat: opening it fails.
@@ -141,7 +141,7 @@ TEST_F(FileList, FailuresCarryTheirStepLocation) {
   write_bytes(silent, "#!/bin/sh\n");
   ::chmod(silent.c_str(), 0755);
   ::setenv("COMSPEC", silent.c_str(), 1);
-  EXPECT_EQ(run_error_of([] { build_file_list("files", kIndexNames); }), 53);
+  EXPECT_EQ(run_error_of([] { build_file_list("files"); }), 53);
   EXPECT_EQ(current_location(), Location::kListingOpenRaw);
 }
 
@@ -152,7 +152,7 @@ TEST_F(FileList, TheRealInterpreterListsADirectoryNamedLikeACommand) {
   write_bytes(dir / evil + "/A.txt", "");
   write_bytes(dir / evil + "/FILES.LST", "");
   ::setenv("COMSPEC", test::kInterpreter.c_str(), 1);
-  EXPECT_FALSE(build_file_list(evil, kIndexNames));
+  EXPECT_FALSE(build_file_list(evil));
   EXPECT_EQ(read_bytes(dir / "temp2.dat"), "A.TXT\r\nB.ZIP\r\n");
   EXPECT_EQ(list_names(dir.path), (std::vector<std::string>{"files", "temp2.dat", evil}));
 }
@@ -160,7 +160,7 @@ TEST_F(FileList, TheRealInterpreterListsADirectoryNamedLikeACommand) {
 TEST_F(FileList, TheRealInterpreterOnAnEmptyListedDirListsTheCurrentDirectory) {
   write_bytes(dir / "upload.zip", "");
   ::setenv("COMSPEC", test::kInterpreter.c_str(), 1);
-  EXPECT_FALSE(build_file_list("", kIndexNames));
+  EXPECT_FALSE(build_file_list(""));
   // The redirection has created temp.dat before the listing, as on DOS.
   EXPECT_EQ(read_bytes(dir / "temp2.dat"), "FILES\r\nTEMP.DAT\r\nUPLOAD.ZIP\r\n");
 }
