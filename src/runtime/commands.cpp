@@ -58,13 +58,8 @@ bool needs_quotes(const std::string& value) {
 void run_command(const std::string& command) {
   const std::optional<std::string> path = interpreter_path();
   if (!path) raise_run_error(kMissingInterpreter);
-  std::vector<std::string> args = {*path};
-  if (!command.empty()) {
-    args.push_back("/C");
-    args.push_back(command);
-  }
   flush_all_files();  // the command sees every byte written so far
-  os::run_program(*path, args);
+  os::run_interpreter(*path, command);
   // An interrupt while the command ran ends the run here: what the command
   // left (a listing cut short, say) is never used.
   stop_on_break();

@@ -123,12 +123,14 @@ bool try_delete_file(const std::string& name);
 
 // The environment entries as the process received them ("NAME=value").
 std::vector<std::string> environment();
-// Starts the program with these arguments (the first is the program path
-// itself), waits for it to end and ignores its exit status. The interrupt
-// key reaches the program and the break handler alike meanwhile; a program
-// that ends by SIGINT or SIGQUIT sets the break request too. Raises only when
-// it cannot start (64 for an argument holding NUL, which would cut it short).
-void run_program(const std::string& path, const std::vector<std::string>& args);
+// Starts the command interpreter at path with the command tail "/C command"
+// (no tail for an empty command: it then reads its commands from standard
+// input), waits for it to end and ignores its exit status. The interrupt key
+// reaches the interpreter and the break handler alike meanwhile; an
+// interpreter that the interrupt or quit key ended sets the break request
+// too. Raises only when it cannot start (64 for a NUL, which would cut the
+// tail short). POSIX: argv {path, "/C", command}, ended by SIGINT or SIGQUIT.
+void run_interpreter(const std::string& path, const std::string& command);
 
 // The exclusive lock of the current directory (the staging directory), held
 // until the process ends; no file is made. kTry gives up at once and returns

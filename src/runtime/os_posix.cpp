@@ -499,7 +499,12 @@ std::vector<std::string> environment() {
   return entries;
 }
 
-void run_program(const std::string& path, const std::vector<std::string>& args) {
+void run_interpreter(const std::string& path, const std::string& command) {
+  std::vector<std::string> args = {path};
+  if (!command.empty()) {
+    args.push_back("/C");
+    args.push_back(command);
+  }
   std::vector<char*> argv;
   for (const std::string& arg : args) {
     if (arg.find('\0') != std::string::npos) raise_run_error(ErrorNumber::kBadFileName);
