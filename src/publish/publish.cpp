@@ -181,7 +181,7 @@ void publish_screens(const std::string& display_dir, const std::string& bulletin
                      const std::string& logon_file) {
   const bool bulletin = is_staged_screen(bulletin_file) && present_in_staging(bulletin_file);
   // One file under both names holds the logon screen and is copied once.
-  const bool logon = is_staged_screen(logon_file) && !text_equal(logon_file, bulletin_file) &&
+  const bool logon = is_staged_screen(logon_file) && !os::names_equal(logon_file, bulletin_file) &&
                      present_in_staging(logon_file);
   // After a break nothing in the display directory changes.
   stop_on_break();

@@ -165,14 +165,13 @@ void display_directory(const Config& config, std::vector<Finding>& findings) {
   }
 }
 
-// A published screen without its owner-write bit is never replaced, as DOS
-// COPY refuses it.
+// A read-only published screen is never replaced, as DOS COPY refuses it.
 void read_only_screens(const Config& config, std::vector<Finding>& findings) {
   if (holds(config.display_dir, '\0')) return;
   for (const int line : {kBulletinLine, kLogonLine}) {
     const std::string& name = value_of(config, line);
     if (!is_staged_screen(name)) continue;
-    if (line == kLogonLine && text_equal(name, config.bulletin_file)) continue;
+    if (line == kLogonLine && os::names_equal(name, config.bulletin_file)) continue;
     const std::string published = config.display_dir + "\\" + name;
     if (os::is_read_only(published)) {
       findings.push_back({line, visible_value(published) +
@@ -217,7 +216,7 @@ std::vector<Finding> value_findings(const Config& config) {
   screen_name(config, kBulletinLine, findings);
   screen_name(config, kLogonLine, findings);
   if (!text_equal(config.logon_file, kNoneMarker) &&
-      text_equal(config.logon_file, config.bulletin_file)) {
+      os::names_equal(config.logon_file, config.bulletin_file)) {
     findings.push_back({kLogonLine,
                         "is the bulletin's name too: the logon screen would replace "
                         "the bulletin"});

@@ -466,6 +466,10 @@ bool is_directory(const std::string& name) {
   return ::stat(host_path(name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool names_equal(const std::string& a, const std::string& b) {
+  return a == b;
+}
+
 bool same_file(const std::string& a, const std::string& b) {
   struct stat x, y;
   return ::stat(host_path(a).c_str(), &x) == 0 && ::stat(host_path(b).c_str(), &y) == 0 &&
