@@ -13,7 +13,7 @@
 #include "runtime/run_frame.h"
 #include "runtime/text_file.h"
 #include "support/run_error_test_util.h"
-#include "support/test_support.h"
+#include "support/test_support_posix.h"
 
 namespace filescreens {
 namespace {
