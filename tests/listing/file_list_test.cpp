@@ -27,22 +27,9 @@ using test::TempDir;
 using test::write_bytes;
 
 // The listing works in the current directory: each test runs in a fresh one
-// with COMSPEC set, and both are restored afterwards.
+// and may set COMSPEC; both are restored afterwards.
 struct FileList : testing::Test {
-  void SetUp() override {
-    saved_dir = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path);
-    std::filesystem::create_directory(dir / "files");
-    if (const char* old = ::getenv("COMSPEC")) saved_comspec = old;
-  }
-  void TearDown() override {
-    std::filesystem::current_path(saved_dir);
-    if (saved_comspec) {
-      ::setenv("COMSPEC", saved_comspec->c_str(), 1);
-    } else {
-      ::unsetenv("COMSPEC");
-    }
-  }
+  void SetUp() override { std::filesystem::create_directory(dir / "files"); }
   // A stand-in interpreter: records its arguments and writes the given raw
   // listing as temp.dat.
   void use_fake_interpreter(const std::string& raw_listing) {
@@ -55,10 +42,9 @@ struct FileList : testing::Test {
   }
   std::string recorded() const { return read_bytes(work / "args"); }
 
-  TempDir dir;   // the current directory of the run
-  TempDir work;  // the fake interpreter and what it records
-  std::filesystem::path saved_dir;
-  std::optional<std::string> saved_comspec;
+  const test::ScopedEnv comspec{"COMSPEC"};  // set by the tests as they need
+  const test::StagingDir dir;                // the current directory of the run
+  TempDir work;                              // the fake interpreter and what it records
 };
 
 TEST_F(FileList, FiltersTheRawListingIntoTheFilteredList) {
@@ -86,7 +72,7 @@ TEST_F(FileList, FiltersTheRawListingIntoTheFilteredList) {
     const bool list_empty = build_file_list("files");
     EXPECT_EQ(read_bytes(dir / "temp2.dat"), c.filtered) << testing::PrintToString(c.raw);
     EXPECT_EQ(list_empty, c.filtered.empty()) << testing::PrintToString(c.raw);
-    EXPECT_EQ(list_names(dir.path), (std::vector<std::string>{"files", "temp2.dat"}));
+    EXPECT_EQ(list_names(dir.dir.path), (std::vector<std::string>{"files", "temp2.dat"}));
     EXPECT_EQ(next_free_file(), 1);  // both files closed
   }
 }
@@ -111,7 +97,7 @@ TEST_F(FileList, ListingCommandTexts) {
     std::string listed_dir;
     std::string command;
   };
-  const std::string absolute = dir.path + "/files";
+  const std::string absolute = dir.dir.path + "/files";
   const Case cases[] = {
       {"files", "DIR files /B /O > temp.dat"},
       {"", "DIR  /B /O > temp.dat"},
@@ -154,7 +140,7 @@ TEST_F(FileList, TheRealInterpreterListsADirectoryNamedLikeACommand) {
   ::setenv("COMSPEC", test::kInterpreter.c_str(), 1);
   EXPECT_FALSE(build_file_list(evil));
   EXPECT_EQ(read_bytes(dir / "temp2.dat"), "A.TXT\r\nB.ZIP\r\n");
-  EXPECT_EQ(list_names(dir.path), (std::vector<std::string>{"files", "temp2.dat", evil}));
+  EXPECT_EQ(list_names(dir.dir.path), (std::vector<std::string>{"files", "temp2.dat", evil}));
 }
 
 TEST_F(FileList, TheRealInterpreterOnAnEmptyListedDirListsTheCurrentDirectory) {

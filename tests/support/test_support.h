@@ -36,8 +36,10 @@ struct StagingDir {
 };
 
 // Sets (or, with nullopt, removes) an environment variable for as long as
-// the value lives; the old value comes back afterwards.
+// the value lives; the old value comes back afterwards. With the name alone
+// it only keeps the old value for the end.
 struct ScopedEnv {
+  explicit ScopedEnv(const std::string& name);
   ScopedEnv(const std::string& name, const std::optional<std::string>& value);
   ~ScopedEnv();
   ScopedEnv(const ScopedEnv&) = delete;

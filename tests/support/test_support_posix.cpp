@@ -21,9 +21,12 @@ TempDir::TempDir() {
   path = pattern;
 }
 
-ScopedEnv::ScopedEnv(const std::string& name, const std::optional<std::string>& value)
-    : name(name) {
+ScopedEnv::ScopedEnv(const std::string& name) : name(name) {
   if (const char* old = ::getenv(name.c_str())) saved = old;
+}
+
+ScopedEnv::ScopedEnv(const std::string& name, const std::optional<std::string>& value)
+    : ScopedEnv(name) {
   if (value) {
     ::setenv(name.c_str(), value->c_str(), 1);
   } else {
