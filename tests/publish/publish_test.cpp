@@ -4,7 +4,6 @@
 #include "publish/publish.h"
 
 #include <fcntl.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -20,7 +19,7 @@
 #include "runtime/os.h"
 #include "runtime/run_error.h"
 #include "support/run_error_test_util.h"
-#include "support/test_support.h"
+#include "support/test_support_posix.h"
 
 namespace filescreens {
 namespace {
@@ -197,27 +196,11 @@ TEST(Publish, FailedCopyLeavesTheDisplayDirectoryAsItWas) {
 
 // A tmpfs of a few pages mounted on a fresh directory, unmounted at the end;
 // mounted stays false where the test may not mount.
-struct SmallDisk {
-  SmallDisk(const std::string& dir, const char* size) : dir(dir) {
-    ::mkdir(dir.c_str(), 0755);
-    const std::string options = std::string("size=") + size;
-    if (::geteuid() != 0) return;
-    mounted = ::mount("tmpfs", dir.c_str(), "tmpfs", 0, options.c_str()) == 0;
-    if (!mounted) failure = std::strerror(errno);
-  }
-  ~SmallDisk() {
-    if (mounted) ::umount2(dir.c_str(), MNT_DETACH);
-  }
-  std::string dir;
-  bool mounted = false;
-  std::string failure = "not running as root";
-};
-
 // The bulletin fits on the display disk, the logon screen does not: the new
 // bulletin must not go up beside the old logon screen.
 TEST(Publish, DiskFullAtTheLogonScreenPublishesNeither) {
   const StagingDir staging;
-  const SmallDisk disk(staging / "display", "64k");
+  const test::SmallDisk disk(staging / "display", 64 * 1024);
   if (!disk.mounted) GTEST_SKIP() << "cannot mount a small tmpfs: " << disk.failure;
   write_bytes(staging / "display/NEWFILES.BBS", "old bulletin\r\n");
   write_bytes(staging / "display/LOGON.BBS", "old logon\r\n");

@@ -2,10 +2,14 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
@@ -157,6 +161,18 @@ ChildResult finish_child(StartedChild& child) {
   result.err = child.err;
   collect(child.pid, child.out_fd, child.err_fd, result);
   return result;
+}
+
+SmallDisk::SmallDisk(const std::string& dir, std::size_t bytes) : dir(dir) {
+  ::mkdir(dir.c_str(), 0755);
+  if (::geteuid() != 0) return;
+  const std::string options = "size=" + std::to_string(bytes);
+  mounted = ::mount("tmpfs", dir.c_str(), "tmpfs", 0, options.c_str()) == 0;
+  if (!mounted) failure = std::strerror(errno);
+}
+
+SmallDisk::~SmallDisk() {
+  if (mounted) ::umount2(dir.c_str(), MNT_DETACH);
 }
 
 }  // namespace filescreens::test

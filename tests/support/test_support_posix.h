@@ -1,5 +1,6 @@
 // Test helpers of POSIX hosts: programs of the build run as child processes
-// (in a session of their own, optionally as another user).
+// (in a session of their own, optionally as another user), and a small disk
+// that fills up for real.
 #pragma once
 
 #include <map>
@@ -45,5 +46,18 @@ ChildResult finish_child(StartedChild& child);
 
 // The user id tests run unprivileged children as when they run as root.
 constexpr int kNobody = 65534;
+
+// A tmpfs of the given size mounted at dir (made when missing) for as long as
+// the value lives. Only root may mount: otherwise, or when the mount fails,
+// mounted stays false and failure says why, for GTEST_SKIP.
+struct SmallDisk {
+  SmallDisk(const std::string& dir, std::size_t bytes);
+  ~SmallDisk();
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  std::string dir;
+  bool mounted = false;
+  std::string failure = "not running as root";
+};
 
 }  // namespace filescreens::test
