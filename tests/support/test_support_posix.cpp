@@ -25,12 +25,12 @@ TempDir::TempDir() {
   path = pattern;
 }
 
-ScopedEnv::ScopedEnv(const std::string& name) : name(name) {
+ScopedEnv::ScopedEnv(const std::string& variable) : name(variable) {
   if (const char* old = ::getenv(name.c_str())) saved = old;
 }
 
-ScopedEnv::ScopedEnv(const std::string& name, const std::optional<std::string>& value)
-    : ScopedEnv(name) {
+ScopedEnv::ScopedEnv(const std::string& variable, const std::optional<std::string>& value)
+    : ScopedEnv(variable) {
   if (value) {
     ::setenv(name.c_str(), value->c_str(), 1);
   } else {
