@@ -2,17 +2,15 @@
 // writer writes: the report names the step of that writer, whether its bytes
 // reach the disk as its buffer fills (a long list) or only when the writer
 // empties it (a short one).
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include <gtest/gtest.h>
 
-#include "support/test_support.h"
+#include "support/test_support_posix.h"
 
 namespace filescreens {
 namespace {
@@ -23,32 +21,14 @@ using test::run_child;
 using test::TempDir;
 using test::write_bytes;
 
-// tmpfs counts its space in pages.
-std::size_t pages(std::size_t bytes) {
-  const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-  return (bytes + page - 1) / page;
+std::size_t page_bytes() {
+  return static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
 }
 
-// A tmpfs of the given number of pages mounted on a fresh directory.
-struct SmallDisk {
-  explicit SmallDisk(std::size_t page_count) {
-    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    const std::string size = "size=" + std::to_string(page_count * page);
-    if (::mount("tmpfs", dir.path.c_str(), "tmpfs", 0, size.c_str()) == 0) {
-      mounted = true;
-    } else {
-      error = std::strerror(errno);
-    }
-  }
-  ~SmallDisk() {
-    if (mounted) ::umount(dir.path.c_str());
-  }
-  SmallDisk(const SmallDisk&) = delete;
-  SmallDisk& operator=(const SmallDisk&) = delete;
-  TempDir dir;
-  bool mounted = false;
-  std::string error;
-};
+// tmpfs counts its space in pages.
+std::size_t pages(std::size_t bytes) {
+  return (bytes + page_bytes() - 1) / page_bytes();
+}
 
 // A board of `count` names whose configuration, file area and display
 // directory lie outside the staging directory of the run.
@@ -116,9 +96,10 @@ TEST(FullDisk, EachWriterReportsItsOwnStepWhateverTheLengthOfTheList) {
 
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(count) + " names");
-      const SmallDisk disk(c.room(sizes));
-      if (!disk.mounted) GTEST_SKIP() << "cannot mount a tmpfs: " << disk.error;
-      const ChildResult result = board.run_in(disk.dir.path);
+      const TempDir staging;
+      const test::SmallDisk disk(staging.path, c.room(sizes) * page_bytes());
+      if (!disk.mounted) GTEST_SKIP() << "cannot mount a tmpfs: " << disk.failure;
+      const ChildResult result = board.run_in(staging.path);
       EXPECT_EQ(result.exit_code, 61) << result.err;
       ASSERT_GE(result.err.size(), std::strlen(c.report)) << result.err;
       EXPECT_EQ(result.err.substr(result.err.size() - std::strlen(c.report)), c.report);
