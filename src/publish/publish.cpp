@@ -4,7 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "run/config.h"
+#include "config/config.h"
+#include "listing/file_list.h"
 #include "runtime/commands.h"
 #include "runtime/console.h"
 #include "runtime/os.h"
@@ -14,11 +15,7 @@
 namespace filescreens {
 namespace {
 
-constexpr int kAccessDenied = 75;
-constexpr int kBadFileName = 64;
 constexpr int kNormalFiles = 0;
-const std::string kRawList = "temp.dat";
-const std::string kFilteredList = "temp2.dat";
 const std::string kStagedExtension = ".BBS";
 const std::string kTemporarySuffix = ".tmp";
 // A directory or drive part makes a name more than a plain file name; a
@@ -42,12 +39,10 @@ void delete_if_present(const std::string& name) {
 
 // An empty display_dir names no directory: joined, it would be the host's root.
 std::string joined_path(const std::string& dir, const std::string& name) {
-  if (dir.empty()) raise_run_error(kBadFileName);
+  if (dir.empty()) raise_run_error(ErrorNumber::kBadFileName);
   return concat(concat(dir, "\\"), name);
 }
 
-// Large blocks keep the number of read and write calls for a big screen low.
-constexpr std::size_t kCopyBlock = 64 * 1024;
 // A temporary file younger than this may belong to a run of another staging
 // directory that is still copying, and is left alone.
 constexpr std::int64_t kLeftoverAge = 10 * 60;
@@ -71,13 +66,6 @@ struct TemporaryFile {
     if (!name.empty()) os::delete_file_quietly(name);
   }
 };
-
-void copy_bytes(os::Handle from, os::Handle to) {
-  std::vector<char> block(kCopyBlock);
-  while (const std::size_t got = os::read_file(from, block.data(), block.size())) {
-    os::write_file(to, block.data(), got);
-  }
-}
 
 // The temporary files of a screen are ".NAME.<anything>.tmp".
 std::string temporary_prefix(const std::string& name) {
@@ -131,11 +119,11 @@ void copy_to_temporary(const std::string& display_dir, const std::string& name,
   const std::string target = joined_path(display_dir, name);
   // As DOS COPY, a read-only screen or a directory in the display directory is
   // not replaced; found here, before any screen is renamed into place.
-  if (os::is_read_only(target) || os::is_directory(target)) raise_run_error(kAccessDenied);
+  os::check_may_change(target);
   remove_leftovers(display_dir, name);
   const HandleCloser source{os::open_file(name, os::Access::kRead)};
   const HandleCloser copy{create_temporary(display_dir, name, temporary)};
-  copy_bytes(source.handle, copy.handle);
+  os::copy_data(source.handle, copy.handle);
   os::sync_file(copy.handle);
 }
 
@@ -148,8 +136,8 @@ void rename_into_place(const std::string& display_dir, const std::string& name,
 }  // namespace
 
 bool is_staged_screen(const std::string& name) {
-  return !text_equal(name, kNone) && name.find_first_of(kNotInPlainName) == std::string::npos &&
-         has_staged_extension(name);
+  return !text_equal(name, kNoneMarker) &&
+         name.find_first_of(kNotInPlainName) == std::string::npos && has_staged_extension(name);
 }
 
 std::string stale_screen_command(const std::string& display_dir, const std::string& name) {
@@ -190,16 +178,18 @@ void remove_stale_screens(const std::string& display_dir, const std::string& bul
   if (logon) run_command(logon_command);
 }
 
-void finish_run(bool no_config, const std::string& display_dir, const std::string& bulletin_file,
-                const std::string& logon_file) {
+void remove_work_files() {
   at(Location::kFinishDeleteRaw);
   delete_if_present(kRawList);
   at(Location::kFinishDeleteFiltered);
   delete_if_present(kFilteredList);
-  if (no_config) return;  // no display directory is known
+}
+
+void publish_screens(const std::string& display_dir, const std::string& bulletin_file,
+                     const std::string& logon_file) {
   const bool bulletin = is_staged_screen(bulletin_file) && present_in_staging(bulletin_file);
   // One file under both names holds the logon screen and is copied once.
-  const bool logon = is_staged_screen(logon_file) && !text_equal(logon_file, bulletin_file) &&
+  const bool logon = is_staged_screen(logon_file) && !os::names_equal(logon_file, bulletin_file) &&
                      present_in_staging(logon_file);
   // After a break nothing in the display directory changes.
   stop_on_break();
