@@ -151,10 +151,13 @@ void clear_staging(const std::string& bulletin_file, const std::string& logon_fi
   at(Location::kClearStagingLogon);
   if (is_staged_screen(logon_file)) delete_if_present(logon_file);
   // The listing and the filter write the work files by name: a link there
-  // would have them written through into whatever it names.
+  // would have them written through into whatever it names. A listing left
+  // by an earlier run goes too, so one the interpreter could not replace (a
+  // read-only temp.dat) is never read as this run's: it stops the run with 75.
   at(Location::kClearStagingWorkFiles);
   os::remove_unless_plain_file(kRawList);
   os::remove_unless_plain_file(kFilteredList);
+  if (present_in_staging(kRawList)) os::delete_file(kRawList);
 }
 
 void remove_stale_screens(const std::string& display_dir, const std::string& bulletin_file,

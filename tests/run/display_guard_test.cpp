@@ -543,6 +543,22 @@ TEST(DisplayGuard, WorkFilesThatAreNotPlainFilesAreRemovedNotWrittenThrough) {
   }
 }
 
+// A listing left by an earlier run that the interpreter cannot overwrite
+// (read-only) would otherwise be read as this run's and published.
+TEST(DisplayGuard, AReadOnlyListingLeftBehindIsNeverPublished) {
+  const Board board;
+  board.add_names(3);
+  ASSERT_EQ(board.run().exit_code, 0);
+  const Published good(board);
+  const std::string stale = board / "temp.dat";
+  write_bytes(stale, "STALE.ZIP\r\n");
+  ::chmod(stale.c_str(), 0444);
+  const ChildResult result = board.run();
+  EXPECT_EQ(result.exit_code, 75) << result.err;
+  EXPECT_NE(result.err.find("Error 75 at pgm-ctr: 403"), std::string::npos) << result.err;
+  EXPECT_TRUE(good.in(board));
+}
+
 // An empty display_dir would be the host's root once joined with a screen
 // name; a NUL would cut a name or a command short.
 TEST(DisplayGuard, ValuesThatNameNothingSoundAreBadNames) {
