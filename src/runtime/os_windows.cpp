@@ -10,20 +10,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
+#include "runtime/error_numbers.h"
 #include "runtime/os.h"
 #include "runtime/run_error.h"
 
 namespace filescreens::os {
 namespace {
-
-constexpr int kFileNotFound = 2;
-constexpr int kPathNotFound = 3;
-constexpr int kAccessDenied = 5;
-constexpr int kGeneralFailure = 31;
-
-constexpr int kBadFileName = 64;  // run error numbers raised directly
-constexpr int kDiskFull = 61;
 
 // The exit status of a program that an interrupt ended, as cmd.exe shows it.
 constexpr DWORD kControlCExit = 0xC000013A;
@@ -78,20 +72,20 @@ bool has_too_long_component(const std::wstring& path) {
   switch (error) {
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-      raise_run_error(kDiskFull);
+      raise_run_error(ErrorNumber::kDiskFull);
     case ERROR_INVALID_NAME:
     case ERROR_FILENAME_EXCED_RANGE:
-      raise_run_error(kBadFileName);
+      raise_run_error(ErrorNumber::kBadFileName);
     case ERROR_DIRECTORY:  // a file where a directory is meant
-      raise_dos_error(kPathNotFound);
+      raise_dos_error(DosCode::kPathNotFound);
     case ERROR_DIR_NOT_EMPTY:
-      raise_dos_error(kAccessDenied);
+      raise_dos_error(DosCode::kAccessDenied);
     case ERROR_ALREADY_EXISTS:
-      raise_dos_error(ERROR_FILE_EXISTS);
+      raise_dos_error(static_cast<DosCode>(ERROR_FILE_EXISTS));
     default:
       // Codes 1 to 34, and 80 (the file exists), are the DOS codes themselves.
       const bool dos_code = (error >= 1 && error <= 34) || error == ERROR_FILE_EXISTS;
-      raise_dos_error(dos_code ? static_cast<int>(error) : kGeneralFailure);
+      raise_dos_error(dos_code ? static_cast<DosCode>(error) : DosCode::kGeneralFailure);
   }
 }
 
@@ -101,7 +95,7 @@ bool has_too_long_component(const std::wstring& path) {
 
 // A missing directory itself is "path not found", whatever holds it.
 [[noreturn]] void raise_directory_error(DWORD error) {
-  if (error == ERROR_FILE_NOT_FOUND) raise_dos_error(kPathNotFound);
+  if (error == ERROR_FILE_NOT_FOUND) raise_dos_error(DosCode::kPathNotFound);
   raise_win32_error(error);
 }
 
@@ -191,6 +185,23 @@ std::int64_t read_some(HANDLE handle, char* buffer, std::size_t size) noexcept {
   const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
   if (::ReadFile(handle, buffer, chunk, &got, nullptr)) return got;
   return ::GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
+}
+
+// Large blocks keep the number of read and write calls for a big file low.
+constexpr std::size_t kCopyBlock = 64 * 1024;
+
+// Copies until the end of from's data: 0 when done, else the last error of
+// the failing read or write (ERROR_DISK_FULL when a write took nothing).
+DWORD copy_all(HANDLE from, HANDLE to) {
+  std::vector<char> block(kCopyBlock);
+  for (;;) {
+    const std::int64_t got = read_some(from, block.data(), block.size());
+    if (got < 0) return ::GetLastError();
+    if (got == 0) return 0;
+    if (const DWORD error = write_all(to, block.data(), static_cast<std::size_t>(got))) {
+      return error;
+    }
+  }
 }
 
 // The search pattern of all entries of a directory of the system ("" is the
@@ -288,7 +299,7 @@ constexpr DWORD kRenamePauseMilliseconds = 50;
 }  // namespace
 
 std::string host_path(const std::string& name) {
-  if (name.find('\0') != std::string::npos) raise_run_error(kBadFileName);
+  if (name.find('\0') != std::string::npos) raise_run_error(ErrorNumber::kBadFileName);
   std::string host = name;
   std::replace(host.begin(), host.end(), '/', '\\');
   return host;
@@ -302,7 +313,7 @@ Handle open_file(const std::string& name, Access access) {
 
 std::optional<Handle> create_new_file(const std::string& name) {
   const std::wstring path = wide_path(name);
-  if (has_too_long_component(path)) raise_run_error(kBadFileName);
+  if (has_too_long_component(path)) raise_run_error(ErrorNumber::kBadFileName);
   HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
                                 nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle != INVALID_HANDLE_VALUE) return as_os_handle(handle);
@@ -323,6 +334,23 @@ std::size_t read_file(Handle handle, char* buffer, std::size_t size) {
   return static_cast<std::size_t>(got);
 }
 
+// A synchronous handle moves to the end of what an overlapped read read: the
+// position is put back afterwards.
+std::size_t read_file_at(Handle handle, std::int64_t offset, char* buffer, std::size_t size) {
+  LARGE_INTEGER position{}, zero{};
+  if (!::SetFilePointerEx(as_handle(handle), zero, &position, FILE_CURRENT)) raise_last_error();
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset) & 0xFFFFFFFFu);
+  at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
+  DWORD got = 0;
+  const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+  const bool read = ::ReadFile(as_handle(handle), buffer, chunk, &got, &at) != 0;
+  const DWORD error = read ? 0 : ::GetLastError();
+  ::SetFilePointerEx(as_handle(handle), position, nullptr, FILE_BEGIN);
+  if (!read && error != ERROR_HANDLE_EOF) raise_win32_error(error);
+  return read ? got : 0;
+}
+
 void write_file(Handle handle, const char* data, std::size_t size) {
   const DWORD error = write_all(as_handle(handle), data, size);
   if (error != 0) raise_win32_error(error);
@@ -330,6 +358,11 @@ void write_file(Handle handle, const char* data, std::size_t size) {
 
 void write_file_quietly(Handle handle, const char* data, std::size_t size) noexcept {
   write_all(as_handle(handle), data, size);
+}
+
+void copy_data(Handle from, Handle to) {
+  const DWORD error = copy_all(as_handle(from), as_handle(to));
+  if (error != 0) raise_win32_error(error);
 }
 
 void truncate_file(Handle handle) {
@@ -368,6 +401,10 @@ std::int64_t try_read_file(Handle handle, char* buffer, std::size_t size) noexce
 
 bool try_write_file(Handle handle, const char* data, std::size_t size) noexcept {
   return write_all(as_handle(handle), data, size) == 0;
+}
+
+bool try_copy_data(Handle from, Handle to) {
+  return copy_all(as_handle(from), as_handle(to)) == 0;
 }
 
 Handle standard_output() {
@@ -443,7 +480,7 @@ void check_listable(const std::string& name, Listable listable) {
   const DWORD attributes = attributes_of(wide_path(name));
   if (!exists(attributes)) raise_directory_error(::GetLastError());
   if (!is_directory_attribute(attributes)) {
-    if (listable == Listable::kDirectory) raise_dos_error(kPathNotFound);
+    if (listable == Listable::kDirectory) raise_dos_error(DosCode::kPathNotFound);
     return;
   }
   DWORD error = 0;
@@ -475,9 +512,13 @@ bool is_read_only(const std::string& name) {
   return is_read_only_attribute(attributes_of(wide_path(name)));
 }
 
+void check_may_change(const std::string& name) {
+  if (may_not_change(wide_path(name))) raise_dos_error(DosCode::kAccessDenied);
+}
+
 void delete_file(const std::string& name) {
   const std::wstring path = wide_path(name);
-  if (may_not_change(path)) raise_dos_error(kAccessDenied);
+  if (may_not_change(path)) raise_dos_error(DosCode::kAccessDenied);
   if (!::DeleteFileW(path.c_str())) raise_last_error();
 }
 
@@ -497,7 +538,7 @@ void delete_file_quietly(const std::string& name) noexcept {
 void rename_file(const std::string& from, const std::string& to) {
   const std::wstring source = wide_path(from);
   const std::wstring target = wide_path(to);
-  if (is_read_only_attribute(attributes_of(target))) raise_dos_error(kAccessDenied);
+  if (is_read_only_attribute(attributes_of(target))) raise_dos_error(DosCode::kAccessDenied);
   const ULONGLONG start = ::GetTickCount64();
   for (;;) {
     if (::MoveFileExW(source.c_str(), target.c_str(),
@@ -605,23 +646,21 @@ std::vector<std::string> environment() {
   return entries;
 }
 
-// The command line is the quoted program path and the other arguments as
-// they stand, joined with blanks: cmd.exe reads "/C command" that way.
-void run_program(const std::string& path, const std::vector<std::string>& args) {
-  if (path.find_first_of(std::string("\"\0", 2)) != std::string::npos) {
-    raise_run_error(kBadFileName);
+// The command line is the quoted path, then "/C" and the command as it
+// stands: cmd.exe reads the rest of its line as the command.
+int run_interpreter(const std::string& path, const std::string& command) {
+  if (path.find_first_of(std::string("\"\0", 2)) != std::string::npos ||
+      command.find('\0') != std::string::npos) {
+    raise_run_error(ErrorNumber::kBadFileName);
   }
   // cmd.exe misreads its own command line when its path is written with "/".
   std::string line = "\"" + host_path(path) + "\"";
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    if (args[i].find('\0') != std::string::npos) raise_run_error(kBadFileName);
-    line += " " + args[i];
-  }
-  std::wstring command = to_wide(line);
+  if (!command.empty()) line += " /C " + command;
+  std::wstring wide_line = to_wide(line);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+  if (!::CreateProcessW(nullptr, wide_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                         &startup, &process)) {
     const DWORD error = ::GetLastError();
     raise_win32_error(error == ERROR_PATH_NOT_FOUND ? ERROR_FILE_NOT_FOUND : error);
@@ -631,8 +670,13 @@ void run_program(const std::string& path, const std::vector<std::string>& args) 
   DWORD status = 0;
   ::GetExitCodeProcess(process.hProcess, &status);
   ::CloseHandle(process.hProcess);
-  // A command that an interrupt ended stops its caller too.
-  if (status == kControlCExit) ::InterlockedExchange(&g_break_request, 1);
+  // An interpreter that an interrupt ended stops its caller too; its status
+  // is that of a program a signal ended.
+  if (status == kControlCExit) {
+    ::InterlockedExchange(&g_break_request, 1);
+    return -1;
+  }
+  return static_cast<int>(status);
 }
 
 // The lock is a named mutex of the directory's identity (volume and file

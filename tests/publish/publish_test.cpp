@@ -97,17 +97,17 @@ TEST(Publish, ReadOnlyStagedScreenStopsClearStaging) {
   EXPECT_EQ(list_names(staging.dir.path), Names{"LOGON.BBS"});
 }
 
-TEST(Publish, FinishWithoutConfigurationRemovesOnlyTheWorkFiles) {
+TEST(Publish, RemovingTheWorkFilesLeavesEverythingElse) {
   const StagingDir staging;
   for (const char* name : {"temp.dat", "temp2.dat", "A.DAT", "NEWFILES.BBS"}) {
     write_bytes(staging / name, "x");
   }
-  finish_run(true, "", "", "");
+  remove_work_files();
   EXPECT_EQ(list_names(staging.dir.path), (Names{"A.DAT", "NEWFILES.BBS"}));
-  finish_run(true, "", "", "");  // missing work files are no error
+  remove_work_files();  // missing work files are no error
 }
 
-TEST(Publish, FinishCopiesTheStagedScreensOverTheOldOnes) {
+TEST(Publish, PublishingCopiesTheStagedScreensOverTheOldOnes) {
   const StagingDir staging;
   test::make_directory(staging / "display");
   write_bytes(staging / "display/NEWFILES.BBS", "old bulletin, longer than the new one");
@@ -116,8 +116,9 @@ TEST(Publish, FinishCopiesTheStagedScreensOverTheOldOnes) {
   write_bytes(staging / "Logon.bbs", "new logon");
   write_bytes(staging / "BULLETIN.TXT", "not staged");
   write_bytes(staging / "temp2.dat", "A\r\n");
-  finish_run(false, "display", "NEWFILES.BBS", "Logon.bbs");
-  finish_run(false, "display", "BULLETIN.TXT", "NONE");
+  remove_work_files();
+  publish_screens("display", "NEWFILES.BBS", "Logon.bbs");
+  publish_screens("display", "BULLETIN.TXT", "NONE");
   EXPECT_EQ(list_names(staging / "display"), (Names{"Logon.bbs", "NEWFILES.BBS", "OTHER.BBS"}));
   EXPECT_EQ(read_bytes(staging / "display/NEWFILES.BBS"), "new bulletin");
   EXPECT_EQ(read_bytes(staging / "display/Logon.bbs"), "new logon");
@@ -129,7 +130,7 @@ TEST(Publish, OneNameForBothScreensIsCopiedOnce) {
   const StagingDir staging;
   test::make_directory(staging / "display");
   write_bytes(staging / "SAME.BBS", "logon screen");
-  finish_run(false, "display", "SAME.BBS", "SAME.BBS");
+  publish_screens("display", "SAME.BBS", "SAME.BBS");
   EXPECT_EQ(list_names(staging / "display"), Names{"SAME.BBS"});
   EXPECT_EQ(read_bytes(staging / "display/SAME.BBS"), "logon screen");
 }
@@ -173,7 +174,7 @@ TEST(Publish, FailedCopyLeavesTheDisplayDirectoryAsItWas) {
     write_bytes(staging / "NEWFILES.BBS", "new bulletin");
     write_bytes(staging / "LOGON.BBS", "new logon");
     c.prepare(staging);
-    EXPECT_EQ(error_and_location([] { finish_run(false, "display", "NEWFILES.BBS", "LOGON.BBS"); }),
+    EXPECT_EQ(error_and_location([] { publish_screens("display", "NEWFILES.BBS", "LOGON.BBS"); }),
               std::make_pair(c.number, static_cast<int>(c.location)))
         << c.what;
     if (c.display.empty()) {
@@ -220,7 +221,7 @@ TEST(Publish, LeftoverTemporariesNeverBlockAndOldOnesGo) {
   }
   write_bytes(staging / "NEWFILES.BBS", "new bulletin");
   write_bytes(staging / "LOGON.BBS", "new logon");
-  finish_run(false, "display", "NEWFILES.BBS", "LOGON.BBS");
+  publish_screens("display", "NEWFILES.BBS", "LOGON.BBS");
   EXPECT_EQ(read_bytes(staging / "display/NEWFILES.BBS"), "new bulletin");
   EXPECT_EQ(read_bytes(staging / "display/LOGON.BBS"), "new logon");
   Names expected{"LOGON.BBS", "NEWFILES.BBS"};

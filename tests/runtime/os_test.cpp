@@ -248,9 +248,7 @@ TEST(Seam, ANameHoldingNulIsABadName) {
       [&] { os::list_directory(name, os::OnFailure::kEmpty); },
       [&] { os::check_listable(name, os::Listable::kDirectoryOrFile); },
       [&] { os::remove_unless_plain_file(name); },
-      [&] {
-        os::run_program("/bin/true", {"/bin/true", name});
-      },
+      [&] { os::run_interpreter("/bin/true", name); },
       [&] { os::create_new_file(name); },
   };
   write_bytes(dir / "a", "kept");

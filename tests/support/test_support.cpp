@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -13,23 +12,6 @@
 
 namespace filescreens::test {
 namespace fs = std::filesystem;
-
-// A name of random letters, tried until one is free (as mkdtemp does).
-TempDir::TempDir() {
-  static std::mt19937_64 random{std::random_device{}()};
-  const fs::path base = fs::temp_directory_path();
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = "filescreens-test-";
-    for (int i = 0; i < 6; ++i) name += static_cast<char>('a' + random() % 26);
-    std::error_code error;
-    if (fs::create_directory(base / name, error)) {
-      fs::permissions(base / name, fs::perms::owner_all, error);
-      path = (base / name).generic_string();
-      return;
-    }
-  }
-  throw std::runtime_error("cannot make a temporary directory");
-}
 
 TempDir::~TempDir() {
   std::error_code ignored;
@@ -71,6 +53,12 @@ std::vector<std::string> crlf_lines(const std::string& bytes) {
     lines.push_back(bytes.substr(start, end - start));
   }
   EXPECT_EQ(start, bytes.size()) << "bytes after the last line end";
+  return lines;
+}
+
+std::vector<std::string> unstamped(const std::string& screen) {
+  std::vector<std::string> lines = crlf_lines(screen);
+  if (lines.size() > 1) lines.erase(lines.begin() + 1);
   return lines;
 }
 

@@ -1,5 +1,9 @@
-// Helpers shared by the tests: temporary directories, whole-file reads and
-// writes, and running a program of the build as a child process.
+// Helpers shared by the tests on every platform: temporary directories,
+// whole-file reads and writes, a variable of the environment set for one
+// test, child processes, and the programs under test. What only one platform
+// has (other users, small disks) is in its own part, test_support_<platform>.h;
+// a platform's test_support_<platform>.cpp also makes the fresh directory of
+// TempDir, sets the environment for ScopedEnv and starts the child processes.
 #pragma once
 
 #include <map>
@@ -32,11 +36,27 @@ struct StagingDir {
   std::string saved;
 };
 
+// Sets (or, with nullopt, removes) an environment variable for as long as
+// the value lives; the old value comes back afterwards. With the name alone
+// it only keeps the old value for the end.
+struct ScopedEnv {
+  explicit ScopedEnv(const std::string& name);
+  ScopedEnv(const std::string& name, const std::optional<std::string>& value);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+  std::string name;
+  std::optional<std::string> saved;
+};
+
 void write_bytes(const std::string& path, const std::string& bytes);
 std::string read_bytes(const std::string& path);
 // The lines of a file that ends every line with CR LF, without their line
 // ends; bytes after the last CR LF fail the test.
 std::vector<std::string> crlf_lines(const std::string& bytes);
+// A screen's lines with its stamp line (the second) left out, for comparing
+// the screens of different runs.
+std::vector<std::string> unstamped(const std::string& screen);
 bool file_exists(const std::string& path);
 // Sorted names of the entries of a directory.
 std::vector<std::string> list_names(const std::string& dir);
@@ -46,9 +66,10 @@ void make_read_only(const std::string& path);
 void remove_file(const std::string& path);
 
 // Runs a program as a child in its own session (no controlling terminal),
-// in options.cwd, and collects its output and exit status. On Windows the
-// command line is the quoted program and the other arguments as they stand,
-// joined with blanks, so the program sees them exactly.
+// in options.cwd, and collects its output and exit status. Each platform's
+// part starts it its own way (POSIX: fork and exec; Windows: CreateProcessW,
+// the command line the quoted program and the other arguments as they
+// stand, joined with blanks, so the program sees them exactly).
 struct ChildResult {
   int exit_code = -1;  // the exit status, or -1 when killed by a signal
   int signal = 0;      // the signal that ended it, or 0
@@ -78,9 +99,6 @@ StartedChild start_child(const std::vector<std::string>& argv, const ChildOption
 bool wait_for_err(StartedChild& child, const std::string& text);
 // Collects the rest of the output and waits for the child to end.
 ChildResult finish_child(StartedChild& child);
-
-// The user id tests run unprivileged children as when they run as root.
-constexpr int kNobody = 65534;
 
 // Paths of the programs under test.
 inline const std::string kFilescreens = FILESCREENS_BIN;

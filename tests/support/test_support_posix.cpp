@@ -1,17 +1,50 @@
-// Running a program of the build as a child on POSIX hosts: fork and exec.
-#include "support/test_support.h"
+#include "support/test_support_posix.h"
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 namespace filescreens::test {
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+  std::string pattern = (fs::temp_directory_path() / "filescreens-test-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path = pattern;
+}
+
+ScopedEnv::ScopedEnv(const std::string& variable) : name(variable) {
+  if (const char* old = ::getenv(name.c_str())) saved = old;
+}
+
+ScopedEnv::ScopedEnv(const std::string& variable, const std::optional<std::string>& value)
+    : ScopedEnv(variable) {
+  if (value) {
+    ::setenv(name.c_str(), value->c_str(), 1);
+  } else {
+    ::unsetenv(name.c_str());
+  }
+}
+
+ScopedEnv::~ScopedEnv() {
+  if (saved) {
+    ::setenv(name.c_str(), saved->c_str(), 1);
+  } else {
+    ::unsetenv(name.c_str());
+  }
+}
 
 namespace {
 
@@ -128,6 +161,31 @@ ChildResult finish_child(StartedChild& child) {
   result.err = child.err;
   collect(child.pid, child.out_fd, child.err_fd, result);
   return result;
+}
+
+SmallDisk::SmallDisk(const std::string& dir, std::size_t bytes) : dir(dir) {
+  ::mkdir(dir.c_str(), 0755);
+  if (::geteuid() != 0) return;
+  const std::string options = "size=" + std::to_string(bytes);
+  mounted = ::mount("tmpfs", dir.c_str(), "tmpfs", 0, options.c_str()) == 0;
+  if (!mounted) failure = std::strerror(errno);
+}
+
+SmallDisk::~SmallDisk() {
+  if (mounted) ::umount2(dir.c_str(), MNT_DETACH);
+}
+
+bool SmallDisk::resize(std::size_t bytes) const {
+  const std::string options = "size=" + std::to_string(bytes);
+  return mounted && ::mount("tmpfs", dir.c_str(), "tmpfs", MS_REMOUNT, options.c_str()) == 0;
+}
+
+std::size_t page_bytes() {
+  return static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+std::size_t pages(std::size_t bytes) {
+  return (bytes + page_bytes() - 1) / page_bytes();
 }
 
 }  // namespace filescreens::test

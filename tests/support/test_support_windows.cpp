@@ -1,13 +1,17 @@
-// Running a program of the build as a child on Windows: CreateProcessW with
-// its own environment block and working directory, the command line passed
-// exactly as given (the quoted program, then the other arguments as they
-// stand, joined with blanks).
+// Test helpers of Windows: a fresh temporary directory, the environment of
+// ScopedEnv, and a program of the build run as a child through CreateProcessW
+// with its own environment block and working directory, the command line
+// passed exactly as given (the quoted program, then the other arguments as
+// they stand, joined with blanks).
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
+#include <random>
 #include <stdexcept>
 #include <thread>
 
@@ -134,6 +138,38 @@ HANDLE handle_of(int fd) {
 }
 
 }  // namespace
+
+// A name of random letters, tried until one is free (as mkdtemp does).
+TempDir::TempDir() {
+  namespace fs = std::filesystem;
+  static std::mt19937_64 random{std::random_device{}()};
+  const fs::path base = fs::temp_directory_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = "filescreens-test-";
+    for (int i = 0; i < 6; ++i) name += static_cast<char>('a' + random() % 26);
+    std::error_code error;
+    if (fs::create_directory(base / name, error)) {
+      path = (base / name).generic_string();
+      return;
+    }
+  }
+  throw std::runtime_error("cannot make a temporary directory");
+}
+
+// _putenv_s changes the process's own environment too, which the seam reads;
+// an empty value removes the variable.
+ScopedEnv::ScopedEnv(const std::string& variable) : name(variable) {
+  if (const char* old = std::getenv(name.c_str())) saved = old;
+}
+
+ScopedEnv::ScopedEnv(const std::string& variable, const std::optional<std::string>& value)
+    : ScopedEnv(variable) {
+  ::_putenv_s(name.c_str(), value ? value->c_str() : "");
+}
+
+ScopedEnv::~ScopedEnv() {
+  ::_putenv_s(name.c_str(), saved ? saved->c_str() : "");
+}
 
 ChildResult run_child(const std::vector<std::string>& argv, const ChildOptions& options) {
   const Started child = start(argv, options);
