@@ -3,7 +3,7 @@
 namespace filescreens::cmd {
 namespace {
 
-constexpr std::size_t kChunk = 64 * 1024;
+constexpr std::size_t kChunk = 1024 * 1024;
 
 void write_pending(Output& out) {
   if (out.pending.empty()) return;

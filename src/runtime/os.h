@@ -8,8 +8,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace filescreens::os {
@@ -65,6 +67,18 @@ enum class OnFailure { kRaise, kEmpty };
 // The entries of a directory ("" is the current one), "." and ".." left out.
 // A directory that cannot be read raises (missing: 76) or gives no entries.
 std::vector<DirEntry> list_directory(const std::string& dir, OnFailure on_failure);
+
+// One entry as the directory is read; its name lasts only during the call.
+struct DirEntryView {
+  std::string_view name;
+  bool directory = false;
+  bool hidden = false;
+  bool system = false;
+};
+// The same entries handed to visit one at a time as they are read, in large
+// reads: a big directory is held only by the caller, and only as it chooses.
+void visit_directory(const std::string& dir, OnFailure on_failure,
+                     const std::function<void(const DirEntryView&)>& visit);
 
 struct ChangedFile {
   std::string name;

@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <memory>
 #include <string_view>
 
 #include "runtime/os.h"
@@ -157,11 +158,12 @@ int unlink_file(const std::string& host) {
   return ::unlink(host.c_str()) == 0 ? 0 : errno;
 }
 
-// The type comes from readdir where the file system gives it; only links and
-// entries of unknown type cost a stat (which follows a link, as DOS sees the
-// file it names). A link that leads nowhere is neither a file nor a directory.
-void set_type(DirEntry& entry, DIR* stream, const dirent& found) {
-  switch (found.d_type) {
+// The type comes from the directory where the file system gives it; only
+// links and entries of unknown type cost a stat (which follows a link, as DOS
+// sees the file it names). A link that leads nowhere is neither a file nor a
+// directory.
+void set_type(DirEntryView& entry, int dir_fd, const char* name, unsigned char type) {
+  switch (type) {
     case DT_DIR:
       entry.directory = true;
       return;
@@ -175,13 +177,17 @@ void set_type(DirEntry& entry, DIR* stream, const dirent& found) {
       return;
   }
   struct stat st;
-  if (::fstatat(::dirfd(stream), found.d_name, &st, 0) != 0) {
+  if (::fstatat(dir_fd, name, &st, 0) != 0) {
     entry.system = true;
     return;
   }
   entry.directory = S_ISDIR(st.st_mode);
   entry.system = !S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode);
 }
+
+// One getdents64 call takes this many bytes of entries (about 40,000 names):
+// a big directory is read in few calls.
+constexpr std::size_t kDirectoryReadSize = 1 << 20;
 
 // Writes all of the bytes: 0 when done, else the errno of the failing write,
 // or kShortWrite when a write took nothing.
@@ -198,6 +204,12 @@ int write_all(int fd, const char* data, std::size_t size) noexcept {
   }
   return 0;
 }
+
+// Closes the descriptor when it goes out of scope, also when a visit raises.
+struct HandleCloser {
+  int fd;
+  ~HandleCloser() { ::close(fd); }
+};
 
 void on_interrupt(int) {
   g_break_request = 1;
@@ -331,23 +343,43 @@ Handle standard_output() {
 }
 
 std::vector<DirEntry> list_directory(const std::string& dir, OnFailure on_failure) {
+  std::vector<DirEntry> entries;
+  visit_directory(dir, on_failure, [&entries](const DirEntryView& found) {
+    entries.push_back({std::string(found.name), found.directory, found.hidden, found.system});
+  });
+  return entries;
+}
+
+void visit_directory(const std::string& dir, OnFailure on_failure,
+                     const std::function<void(const DirEntryView&)>& visit) {
   const std::string host = dir.empty() ? "." : host_path(dir);
-  DIR* stream = ::opendir(host.c_str());
-  if (stream == nullptr) {
-    if (on_failure == OnFailure::kEmpty) return {};
+  int fd;
+  do {
+    fd = ::open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    if (on_failure == OnFailure::kEmpty) return;
     raise_directory_error(errno, host);
   }
-  std::vector<DirEntry> entries;
-  while (const dirent* found = ::readdir(stream)) {
-    const std::string_view name = found->d_name;
-    if (name == "." || name == "..") continue;
-    DirEntry& entry = entries.emplace_back();
-    entry.name = name;
-    entry.hidden = name[0] == '.';
-    set_type(entry, stream, *found);
+  const HandleCloser closer{fd};
+  // The buffer is only touched as far as the kernel fills it.
+  const std::unique_ptr<char[]> buffer(new char[kDirectoryReadSize]);
+  for (;;) {
+    const ssize_t got = ::getdents64(fd, buffer.get(), kDirectoryReadSize);
+    if (got < 0 && errno == EINTR) continue;
+    // A directory that fails while it is read gives what was read so far.
+    if (got <= 0) return;
+    for (ssize_t at = 0; at < got;) {
+      const auto* found = reinterpret_cast<const dirent64*>(buffer.get() + at);
+      at += found->d_reclen;
+      DirEntryView entry;
+      entry.name = found->d_name;
+      if (entry.name == "." || entry.name == "..") continue;
+      entry.hidden = entry.name[0] == '.';
+      set_type(entry, fd, found->d_name, found->d_type);
+      visit(entry);
+    }
   }
-  ::closedir(stream);
-  return entries;
 }
 
 std::vector<ChangedFile> list_changed_files(const std::string& dir) {
