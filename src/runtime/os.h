@@ -45,6 +45,12 @@ void truncate_file(Handle handle);
 std::int64_t file_size(Handle handle);
 // Makes what was written durable before a rename publishes the file.
 void sync_file(Handle handle);
+// Starts writing the file's data to disk without waiting, so that a later
+// sync_file finds less to do; never fails (sync_file reports what failed).
+void start_sync(Handle handle) noexcept;
+// The rest of from's data appended to to, inside the kernel where the host
+// can (else in large reads and writes); fails as read_file and write_file.
+void copy_file_data(Handle from, Handle to);
 // Never fails: a failing close is ignored.
 void close_handle(Handle handle) noexcept;
 // For a caller that words each failure itself (the command interpreter), the

@@ -185,6 +185,11 @@ void set_type(DirEntryView& entry, int dir_fd, const char* name, unsigned char t
   entry.system = !S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode);
 }
 
+// copy_file_range is asked for this much at a time; the plain copy moves
+// blocks of kCopyBlock bytes.
+constexpr std::size_t kCopyChunk = 1 << 30;
+constexpr std::size_t kCopyBlock = 1 << 20;
+
 // One getdents64 call takes this many bytes of entries (about 40,000 names):
 // a big directory is read in few calls.
 constexpr std::size_t kDirectoryReadSize = 1 << 20;
@@ -316,6 +321,32 @@ std::int64_t file_size(Handle handle) {
 void sync_file(Handle handle) {
   if (is_device(handle)) return;
   if (::fsync(static_cast<int>(handle)) != 0 && errno != EINVAL) raise_os_error(errno, "");
+}
+
+void start_sync(Handle handle) noexcept {
+  if (!is_device(handle)) ::sync_file_range(static_cast<int>(handle), 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
+void copy_file_data(Handle from, Handle to) {
+  const int in = static_cast<int>(from);
+  const int out = static_cast<int>(to);
+  for (;;) {
+    const ssize_t copied = ::copy_file_range(in, nullptr, out, nullptr, kCopyChunk, 0);
+    if (copied == 0) return;
+    if (copied > 0) continue;
+    if (errno == EINTR) continue;
+    // Hosts and file systems without it, or files it does not take (a pipe,
+    // two file systems on an old kernel): the plain loop does the rest.
+    if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
+        errno == EBADF) {
+      break;
+    }
+    raise_os_error(errno, "");
+  }
+  const std::unique_ptr<char[]> block(new char[kCopyBlock]);
+  while (const std::size_t got = read_file(from, block.get(), kCopyBlock)) {
+    write_file(to, block.get(), got);
+  }
 }
 
 void close_handle(Handle handle) noexcept {

@@ -73,6 +73,29 @@ TEST(Interpreter, DirPathForms) {
 
 // The listing goes out in chunks: one longer than a chunk arrives whole and
 // in order, and a target that takes nothing is reported either way.
+// DIR sorts on the first 8 upper-cased bytes first: names that agree there
+// are ordered by the rest of the upper-cased name, then by the host name,
+// also when two host names show as one name (the size column tells them apart).
+TEST(Interpreter, DirOrdersNamesThatAgreeInTheirFirstEightBytes) {
+  TempDir dir;
+  make_dir(dir / "files");
+  for (const char* name : {"prefixab_", "PrefixAB.zip", "prefixab", "prefixab\xC3\x84", "prefixabz",
+                           "prefixa", "prefixab.ZIP", "PREFIXAB", "prefixab\x8E", "prefixab.a"}) {
+    write_bytes(dir / "files/" + name, name);
+  }
+  auto result = run_cmd(dir, "DIR files /B /O > out.dat");
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(read_bytes(dir / "out.dat"),
+            "prefixa\r\nPREFIXAB\r\nprefixab\r\nprefixab.a\r\nPrefixAB.zip\r\n"
+            "prefixab.ZIP\r\nprefixabz\r\nprefixab_\r\nprefixab\x8E\r\nprefixab\x8E\r\n");
+  result = run_cmd(dir, "DIR files /O > out.dat");
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  const std::string listing = read_bytes(dir / "out.dat");
+  const std::string last_two = "             9  prefixab\x8E\r\n            10  prefixab\x8E\r\n";
+  ASSERT_GE(listing.size(), last_two.size());
+  EXPECT_EQ(listing.substr(listing.size() - last_two.size()), last_two);
+}
+
 TEST(Interpreter, LongListingArrivesWholeAndAnUnwritableOutputIsReported) {
   TempDir dir;
   make_dir(dir / "many");

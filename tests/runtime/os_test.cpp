@@ -185,6 +185,41 @@ TEST(TryForms, RefuseAsTheRaisingOnesDoAndWriteWhatTheyAreGiven) {
   EXPECT_FALSE(file_exists(path("file.dat")));
 }
 
+// The copy of a screen into the display directory: inside the kernel between
+// two files, by reads and writes from a pipe, and a full disk is 61.
+TEST(CopyFileData, CopiesTheRestOfAFileOrAPipeAndAFullDiskIsDiskFull) {
+  const TempDir dir;
+  const std::string data = std::string(300 * 1024, 'a') + "end";
+  write_bytes(dir / "from.dat", data);
+  const os::Handle from = os::open_file(dir / "from.dat", os::Access::kRead);
+  char first[3];
+  ASSERT_EQ(os::read_file(from, first, sizeof first), sizeof first);
+  const os::Handle to = os::open_file(dir / "to.dat", os::Access::kEmptied);
+  os::write_file(to, "xy", 2);
+  os::copy_file_data(from, to);
+  os::start_sync(to);
+  os::sync_file(to);
+  os::close_handle(to);
+  os::close_handle(from);
+  EXPECT_EQ(read_bytes(dir / "to.dat"), "xy" + data.substr(sizeof first));
+
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe(pipe_ends), 0);
+  ASSERT_EQ(::write(pipe_ends[1], "piped", 5), 5);
+  ::close(pipe_ends[1]);
+  const os::Handle piped = os::open_file(dir / "piped.dat", os::Access::kEmptied);
+  os::copy_file_data(pipe_ends[0], piped);
+  os::close_handle(piped);
+  ::close(pipe_ends[0]);
+  EXPECT_EQ(read_bytes(dir / "piped.dat"), "piped");
+
+  const os::Handle again = os::open_file(dir / "from.dat", os::Access::kRead);
+  const os::Handle full = os::open_file("/dev/full", os::Access::kWrite);
+  EXPECT_EQ(run_error_of([&] { os::copy_file_data(again, full); }), 61);
+  os::close_handle(full);
+  os::close_handle(again);
+}
+
 TEST(CheckListable, ExistingDirectoriesAndFilesPassEverythingElseIsPathNotFound) {
   const KindsFixture f;
   const std::string in = f.dir.path + "\\";
