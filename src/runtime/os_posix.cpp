@@ -306,10 +306,17 @@ void write_file_quietly(Handle handle, const char* data, std::size_t size) noexc
   write_all(static_cast<int>(handle), data, size);
 }
 
+// An empty file is left alone: on ext4 a truncation to zero marks the file
+// as one being replaced, and its data is then allocated and written out at
+// close, which costs a big screen several milliseconds there and again when
+// the next run deletes it.
 void truncate_file(Handle handle) {
   const int fd = static_cast<int>(handle);
-  if (is_device(handle)) return;
-  if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) < 0) raise_os_error(errno, "");
+  struct stat st;
+  if (::fstat(fd, &st) != 0) raise_os_error(errno, "");
+  if (!S_ISREG(st.st_mode)) return;
+  if (st.st_size > 0 && ::ftruncate(fd, 0) != 0) raise_os_error(errno, "");
+  if (::lseek(fd, 0, SEEK_SET) < 0) raise_os_error(errno, "");
 }
 
 std::int64_t file_size(Handle handle) {
