@@ -118,8 +118,9 @@ void open_as(FileNumber number, const std::string& name, Mode mode) {
   file.device = os::is_device(file.handle);
   if (mode == Mode::kWrite) {
     os::truncate_file(file.handle);
-    // One piece never outgrows the string limit, so the buffer never grows.
-    file.pending.reserve(kWriteBlockSize + kMaxTextLength);
+    // One piece never outgrows the string limit (and its line end), so the
+    // buffer never grows.
+    file.pending.reserve(kWriteBlockSize + kMaxTextLength + 2);
   } else {
     file.buffer.resize(file.device ? 1 : g_read_block_size);
     if (!file.device) fill_buffer(file);
@@ -144,9 +145,15 @@ void open_for_writing(FileNumber number, const std::string& name) {
 }
 
 std::string read_line(FileNumber number) {
+  std::string line;
+  read_line_into(number, line);
+  return line;
+}
+
+void read_line_into(FileNumber number, std::string& line) {
   OpenFile& file = open_file_in(number, Mode::kRead);
   const char line_end = file.line_end;
-  std::string line;
+  line.clear();
   for (;;) {
     if (peek_byte(file) == kNoByte) break;
     // The run of ordinary bytes in the buffer goes into the line at once.
@@ -161,10 +168,9 @@ std::string read_line(FileNumber number) {
     if (*stop == kCtrlZ) break;  // not consumed: the next read meets it again
     ++file.next;
     if (line_end == kCr && peek_byte(file) == kLf) ++file.next;
-    return line;
+    return;
   }
   if (line.empty()) raise_run_error(kReadPastEnd);
-  return line;
 }
 
 void write_text(FileNumber number, const std::string& text) {
@@ -176,6 +182,13 @@ void end_line(FileNumber number) {
   OpenFile& file = open_file_in(number, Mode::kWrite);
   static constexpr char kLineEnd[] = {kCr, kLf};
   buffer_bytes(file, kLineEnd, sizeof kLineEnd);
+}
+
+void write_line(FileNumber number, std::string_view text) {
+  OpenFile& file = open_file_in(number, Mode::kWrite);
+  file.pending.append(text);
+  file.pending.append({kCr, kLf});
+  if (file.pending.size() >= kWriteBlockSize) flush_file(file);
 }
 
 bool at_end_of_file(FileNumber number) {

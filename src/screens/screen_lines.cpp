@@ -99,18 +99,30 @@ std::string banner_line(const Config& config, ScreenKind kind) {
                                                 : title_line(config, kind);
 }
 
-// Called once for every listed name: only a name holding an "@" is copied.
-// Callers choose the names, and the board would act on a code in them
-// ("@HANGUP@.ZIP" hangs up on everyone shown the screen), so each "@" that
-// opens one is written as "?"; the name keeps its length and the row its width.
-std::string entry_row(const Config& config, const std::string& name) {
+// Called once for every listed name, the row's room used again: only a name
+// holding an "@" is copied. Callers choose the names, and the board would act
+// on a code in them ("@HANGUP@.ZIP" hangs up on everyone shown the screen), so
+// each "@" that opens one is written as "?"; the name keeps its length and the
+// row its width.
+void entry_row_into(std::string& row, const Config& config, const std::string& name) {
   const std::size_t blanks = fill(59 - text_length(name));
+  const std::size_t length = 2 + config.back_color.size() + config.entry_color.size() +
+                             kTwentyBlanks.size() + name.size() + blanks;
+  check_text_length(length);
+  row.clear();
+  row.append("@X").append(config.back_color).append(config.entry_color).append(kTwentyBlanks);
   if (name.find('@') == std::string::npos) {
-    return joined({"@X", config.back_color, config.entry_color, kTwentyBlanks, name}, blanks);
+    row.append(name);
+  } else {
+    row.append(without_display_codes(name));
   }
-  return joined(
-      {"@X", config.back_color, config.entry_color, kTwentyBlanks, without_display_codes(name)},
-      blanks);
+  row.append(blanks, ' ');
+}
+
+std::string entry_row(const Config& config, const std::string& name) {
+  std::string row;
+  entry_row_into(row, config, name);
+  return row;
 }
 
 std::string closing_line() {

@@ -29,6 +29,8 @@ std::string banner_line(const Config& config, ScreenKind kind);
 // Each "@" of the name that opens a display code ("@X" and two hex digits, or
 // "@" and letters, digits, ":", "#" or "-" up to the next "@") is written as "?".
 std::string entry_row(const Config& config, const std::string& name);
+// The same into row, whose room is used again for each name of a long list.
+void entry_row_into(std::string& row, const Config& config, const std::string& name);
 std::string closing_line();
 
 }  // namespace filescreens

@@ -61,11 +61,6 @@ ScreenFiles open_files(const WriterSteps& steps, const std::string& screen_name)
   return files;
 }
 
-void write_line(FileNumber screen, const std::string& text) {
-  write_text(screen, text);
-  end_line(screen);
-}
-
 // The stamp line is built once per run, by whichever writer needs it first.
 const StampLine& stamp_of_run(const WriterSteps& steps, StampLine& stamp) {
   if (stamp.empty()) {
@@ -85,8 +80,14 @@ void write_screen(const WriterSteps& steps, const Config& config, const ScreenFi
   write_line(files.screen, rule_line(config));
   write_line(files.screen, banner_line(config, steps.kind));
   write_line(files.screen, rule_line(config));
+  // One name string and one row string serve every name of the list.
+  std::string name;
+  std::string row;
   while (!at_end_of_file(files.list)) {
-    write_line(files.screen, entry_row(config, clean_line(read_line(files.list))));
+    read_line_into(files.list, name);
+    clean_line_in_place(name);
+    entry_row_into(row, config, name);
+    write_line(files.screen, row);
   }
   write_line(files.screen, rule_line(config));
   write_line(files.screen, closing_line());
