@@ -16,7 +16,7 @@ namespace filescreens {
 using FileNumber = std::int16_t;
 
 // A disk file is read in blocks of this many bytes (a device byte by byte).
-constexpr std::size_t kReadBlockSize = 32768;
+constexpr std::size_t kReadBlockSize = 128 * 1024;
 // Written bytes go to the operating system once this many are waiting: a
 // screen of 100,000 names goes out in about 30 writes.
 constexpr std::size_t kWriteBlockSize = 256 * 1024;

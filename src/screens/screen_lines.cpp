@@ -104,13 +104,14 @@ std::string banner_line(const Config& config, ScreenKind kind) {
 // on a code in them ("@HANGUP@.ZIP" hangs up on everyone shown the screen), so
 // each "@" that opens one is written as "?"; the name keeps its length and the
 // row its width.
-void entry_row_into(std::string& row, const Config& config, const std::string& name) {
+std::string entry_row_start(const Config& config) {
+  return joined({"@X", config.back_color, config.entry_color, kTwentyBlanks});
+}
+
+void entry_row_into(std::string& row, const std::string& start, const std::string& name) {
   const std::size_t blanks = fill(59 - text_length(name));
-  const std::size_t length = 2 + config.back_color.size() + config.entry_color.size() +
-                             kTwentyBlanks.size() + name.size() + blanks;
-  check_text_length(length);
-  row.clear();
-  row.append("@X").append(config.back_color).append(config.entry_color).append(kTwentyBlanks);
+  check_text_length(start.size() + name.size() + blanks);
+  row.assign(start);
   if (name.find('@') == std::string::npos) {
     row.append(name);
   } else {
@@ -121,7 +122,7 @@ void entry_row_into(std::string& row, const Config& config, const std::string& n
 
 std::string entry_row(const Config& config, const std::string& name) {
   std::string row;
-  entry_row_into(row, config, name);
+  entry_row_into(row, entry_row_start(config), name);
   return row;
 }
 

@@ -29,8 +29,11 @@ std::string banner_line(const Config& config, ScreenKind kind);
 // Each "@" of the name that opens a display code ("@X" and two hex digits, or
 // "@" and letters, digits, ":", "#" or "-" up to the next "@") is written as "?".
 std::string entry_row(const Config& config, const std::string& name);
-// The same into row, whose room is used again for each name of a long list.
-void entry_row_into(std::string& row, const Config& config, const std::string& name);
+// "@X", the colours and the twenty blanks that every entry row starts with.
+std::string entry_row_start(const Config& config);
+// entry_row into row, whose room is used again for each name of a long list;
+// start is entry_row_start, made once for the list.
+void entry_row_into(std::string& row, const std::string& start, const std::string& name);
 std::string closing_line();
 
 }  // namespace filescreens

@@ -81,12 +81,13 @@ void write_screen(const WriterSteps& steps, const Config& config, const ScreenFi
   write_line(files.screen, banner_line(config, steps.kind));
   write_line(files.screen, rule_line(config));
   // One name string and one row string serve every name of the list.
+  const std::string start = entry_row_start(config);
   std::string name;
   std::string row;
   while (!at_end_of_file(files.list)) {
     read_line_into(files.list, name);
     clean_line_in_place(name);
-    entry_row_into(row, config, name);
+    entry_row_into(row, start, name);
     write_line(files.screen, row);
   }
   write_line(files.screen, rule_line(config));
