@@ -138,6 +138,9 @@ struct linux_dirent64 {
 };
 
 static int list_board(const char* path) {
+  /* The redirection's file comes first, as the interpreter makes it. */
+  struct Out out = {0, 0, NULL};
+  out_open(&out, "temp.dat");
   const int dir = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) die(path);
   char* buffer = malloc(kBufferSize);
@@ -178,10 +181,9 @@ static int list_board(const char* path) {
   qsort(records, count, sizeof *records, listed_before);
   if (count == 0) {
     fputs("File Not Found\n", stderr);
+    out_close(&out);
     return 1;
   }
-  struct Out out = {0, 0, NULL};
-  out_open(&out, "temp.dat");
   for (size_t i = 0; i < count; ++i) {
     char* at = out_room(&out, records[i].length + 2u);
     memcpy(at, block + records[i].offset, records[i].length);
