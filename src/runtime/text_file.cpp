@@ -1,6 +1,7 @@
 #include "runtime/text_file.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "runtime/os.h"
@@ -68,6 +69,12 @@ void check_name(const std::string& name) {
 void fill_buffer(OpenFile& file) {
   file.count = os::read_file(file.handle, file.buffer.data(), file.buffer.size());
   file.next = 0;
+}
+
+// The first c in [begin, end), or end.
+const char* first_of(const char* begin, const char* end, char c) {
+  const void* found = std::memchr(begin, c, static_cast<std::size_t>(end - begin));
+  return found == nullptr ? end : static_cast<const char*>(found);
 }
 
 int peek_byte(OpenFile& file) {
@@ -159,9 +166,9 @@ void read_line_into(FileNumber number, std::string& line) {
     // The run of ordinary bytes in the buffer goes into the line at once.
     const char* begin = file.buffer.data() + file.next;
     const char* end = file.buffer.data() + file.count;
-    const char* stop =
-        std::find_if(begin, end, [line_end](char c) { return c == line_end || c == kCtrlZ; });
-    line.append(begin, stop);
+    const char* stop = first_of(begin, end, line_end);
+    stop = first_of(begin, stop, kCtrlZ);
+    line.append(begin, static_cast<std::size_t>(stop - begin));
     check_text_length(line.size());
     file.next += static_cast<std::size_t>(stop - begin);
     if (stop == end) continue;
@@ -187,6 +194,15 @@ void end_line(FileNumber number) {
 void write_line(FileNumber number, std::string_view text) {
   OpenFile& file = open_file_in(number, Mode::kWrite);
   file.pending.append(text);
+  file.pending.append({kCr, kLf});
+  if (file.pending.size() >= kWriteBlockSize) flush_file(file);
+}
+
+void write_line(FileNumber number, std::initializer_list<std::string_view> pieces,
+                std::size_t blanks) {
+  OpenFile& file = open_file_in(number, Mode::kWrite);
+  for (const std::string_view piece : pieces) file.pending.append(piece);
+  file.pending.append(blanks, ' ');
   file.pending.append({kCr, kLf});
   if (file.pending.size() >= kWriteBlockSize) flush_file(file);
 }

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,11 @@ void write_text(FileNumber number, const std::string& text);
 void end_line(FileNumber number);
 // write_text and end_line in one step.
 void write_line(FileNumber number, std::string_view text);
+// The pieces one after another and that many blanks as one line, straight
+// into the file's buffer; the caller has checked the line against the string
+// limit.
+void write_line(FileNumber number, std::initializer_list<std::string_view> pieces,
+                std::size_t blanks);
 // True at the end of the file or at a Ctrl-Z; consumes nothing.
 bool at_end_of_file(FileNumber number);
 // Writes what waits in the buffer of a file open for writing; a failing write raises.

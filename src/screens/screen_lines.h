@@ -4,7 +4,9 @@
 // The band is 79 columns; colour texts and titles are inserted as they stand.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "run/config.h"
 
@@ -31,9 +33,15 @@ std::string banner_line(const Config& config, ScreenKind kind);
 std::string entry_row(const Config& config, const std::string& name);
 // "@X", the colours and the twenty blanks that every entry row starts with.
 std::string entry_row_start(const Config& config);
-// entry_row into row, whose room is used again for each name of a long list;
-// start is entry_row_start, made once for the list.
-void entry_row_into(std::string& row, const std::string& start, const std::string& name);
+// An entry row in parts, for a writer that puts them straight into its
+// file's buffer: the start, the name as shown (in scratch when it holds an
+// "@") and the blanks after it. A row too long for a string is run error 15.
+struct EntryRow {
+  std::string_view start;
+  std::string_view name;
+  std::size_t blanks = 0;
+};
+EntryRow entry_row_parts(const std::string& start, const std::string& name, std::string& scratch);
 std::string closing_line();
 
 }  // namespace filescreens

@@ -80,15 +80,16 @@ void write_screen(const WriterSteps& steps, const Config& config, const ScreenFi
   write_line(files.screen, rule_line(config));
   write_line(files.screen, banner_line(config, steps.kind));
   write_line(files.screen, rule_line(config));
-  // One name string and one row string serve every name of the list.
+  // One name string serves every name of the list, and each row goes
+  // straight into the screen's buffer.
   const std::string start = entry_row_start(config);
   std::string name;
-  std::string row;
+  std::string scratch;
   while (!at_end_of_file(files.list)) {
     read_line_into(files.list, name);
     clean_line_in_place(name);
-    entry_row_into(row, start, name);
-    write_line(files.screen, row);
+    const EntryRow row = entry_row_parts(start, name, scratch);
+    write_line(files.screen, {row.start, row.name}, row.blanks);
   }
   write_line(files.screen, rule_line(config));
   write_line(files.screen, closing_line());
