@@ -96,6 +96,31 @@ TEST(Interpreter, DirOrdersNamesThatAgreeInTheirFirstEightBytes) {
   EXPECT_EQ(listing.substr(listing.size() - last_two.size()), last_two);
 }
 
+// DIR keeps what the sort key leaves out of each name in blocks of 1 MiB:
+// 5,000 names of 240 bytes fill several, and every name comes back whole,
+// its letter case in the first 8 bytes included.
+TEST(Interpreter, DirGivesBackLongNamesWholeFromALargeListing) {
+  TempDir dir;
+  make_dir(dir / "long");
+  std::string expected;
+  for (int i = 0; i < 5000; ++i) {
+    char number[8];
+    std::snprintf(number, sizeof number, "%05d", 4999 - i);
+    const std::string name = std::string(i % 2 ? "PrEfIx\x84_" : "pReFiX\x84_") + number +
+                             std::string(225, i % 3 ? 'x' : 'Y');
+    write_bytes(dir / "long/" + name, "");
+  }
+  for (int i = 4999; i >= 0; --i) {
+    char number[8];
+    std::snprintf(number, sizeof number, "%05d", 4999 - i);
+    expected += std::string(i % 2 ? "PrEfIx\x84_" : "pReFiX\x84_") + number +
+                std::string(225, i % 3 ? 'x' : 'Y') + "\r\n";
+  }
+  const auto result = run_cmd(dir, "DIR long /B /O > out.dat");
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(read_bytes(dir / "out.dat"), expected);
+}
+
 TEST(Interpreter, LongListingArrivesWholeAndAnUnwritableOutputIsReported) {
   TempDir dir;
   make_dir(dir / "many");
