@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "config/config.h"
 #include "fuzz_support.h"
-#include "run/config.h"
 #include "runtime/run_error.h"
 #include "runtime/string_ops.h"
 #include "runtime/text_file.h"

@@ -9,9 +9,6 @@
 namespace filescreens::cmd {
 namespace {
 
-// Large blocks keep the number of read and write calls for a big file low.
-constexpr std::size_t kCopyBlock = 64 * 1024;
-
 // DIR shows the directories besides the normal files, but never hidden ones.
 bool admitted(const os::DirEntry& entry, Admit admit) {
   if (is_normal_file(entry)) return true;
@@ -37,22 +34,13 @@ std::vector<std::string> names_of(const std::vector<Word>& args,
   return names;
 }
 
-bool copy_contents(os::Handle in, os::Handle out) {
-  std::vector<char> block(kCopyBlock);
-  for (;;) {
-    const std::int64_t got = os::try_read_file(in, block.data(), block.size());
-    if (got <= 0) return got == 0;
-    if (!os::try_write_file(out, block.data(), static_cast<std::size_t>(got))) return false;
-  }
-}
-
 // Replaces the destination's bytes with the source's; the destination keeps
 // its own permissions, a new one gets the usual ones.
 bool copy_bytes(const std::string& from, const std::string& to) {
   const os::Handle in = os::try_open_file(from, os::Access::kRead);
   if (in == os::kNoHandle) return false;
   const os::Handle out = os::try_open_file(to, os::Access::kEmptied);
-  const bool copied = out != os::kNoHandle && copy_contents(in, out);
+  const bool copied = out != os::kNoHandle && os::try_copy_data(in, out);
   if (out != os::kNoHandle) os::close_handle(out);
   os::close_handle(in);
   return copied;

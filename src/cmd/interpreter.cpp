@@ -5,6 +5,7 @@
 
 #include "cmd/dir_command.h"
 #include "cmd/file_commands.h"
+#include "runtime/commands.h"
 #include "runtime/os.h"
 #include "runtime/string_ops.h"
 
@@ -73,10 +74,11 @@ int run_line(const std::string& text) {
     std::fprintf(stderr, "%s\n", failure.message.c_str());
     status = 1;
   }
-  // False when the output could not be written whole (a full disk, say).
+  // False when the output could not be written whole (a full disk, say): the
+  // status of its own tells the caller that the output is not to be used.
   if (!finish_output(out)) {
     std::fputs("The output could not be written.\n", stderr);
-    status = 1;
+    status = kOutputNotWritten;
   }
   return status;
 }

@@ -19,7 +19,8 @@ constexpr char kHelp[] =
     "/C runs one command line (DIR, IF EXIST, DEL, COPY, with > and >>\n"
     "redirection); without arguments it reads command lines from standard input\n"
     "until EXIT or its end. Output lines end with CR LF; messages go to standard\n"
-    "error. Exit status: 0, or 1 after a message.\n";
+    "error. Exit status: 0, or 1 after a message; 61 when the output could not\n"
+    "be written whole.\n";
 
 int print(const std::string& text) {
   return std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 1;

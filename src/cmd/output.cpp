@@ -5,9 +5,13 @@ namespace {
 
 constexpr std::size_t kChunk = 1024 * 1024;
 
+// After a failed write nothing more is written, so a file holds the output
+// up to where the disk filled, never with a piece missing in its middle.
 void write_pending(Output& out) {
-  if (out.pending.empty()) return;
-  if (!os::try_write_file(out.target, out.pending.data(), out.pending.size())) out.failed = true;
+  if (!out.pending.empty() && !out.failed &&
+      !os::try_write_file(out.target, out.pending.data(), out.pending.size())) {
+    out.failed = true;
+  }
   out.pending.clear();
 }
 

@@ -10,11 +10,12 @@
 namespace filescreens {
 namespace {
 
-const std::string kRawListing = "temp.dat";
-const std::string kFilteredList = "temp2.dat";
+constexpr int kFilesAndDirectories = 16;  // first_match admits directories too
 
-bool is_index_name(const std::string& upper, const IndexNames& index_names) {
-  for (const std::string& index_name : index_names) {
+const std::string kIndexNames[] = {"FILES.LST", "FILES.IDX", "FILES.BK$", "FILES.BAK"};
+
+bool is_index_name(const std::string& upper) {
+  for (const std::string& index_name : kIndexNames) {
     if (text_equal(upper, index_name)) return true;
   }
   return false;
@@ -33,20 +34,51 @@ void check_listing_source(const std::string& listed_dir) {
   }
 }
 
+// Whether a listing of listed_dir shows any entry, asked of the directory
+// itself: DIR shows the same normal files and directories, no hidden one.
+bool lists_something(const std::string& listed_dir) {
+  std::string pattern = listed_dir;
+  if (listed_dir.empty() || os::is_directory(listed_dir)) {
+    const char last = listed_dir.empty() ? '\\' : listed_dir.back();
+    pattern = last == '\\' || last == '/' ? listed_dir + "*" : listed_dir + "\\*";
+  }
+  return !first_match(pattern, kFilesAndDirectories).empty();
+}
+
+// A listing the interpreter could not write whole must never become a
+// screen, nor an empty list that deletes the published ones. Our interpreter
+// says so by its exit status; any interpreter's listing also shows it: DIR
+// ends every name with CR LF, so a listing cut short by a full disk ends
+// inside a line, or holds nothing although the directory holds names. (Only
+// a cut that falls exactly after a line end needs the status.)
+void check_listing_complete(int status, FileNumber raw, const std::string& listed_dir) {
+  const bool complete = status != kOutputNotWritten && ends_in_crlf(raw) &&
+                        !(at_end_of_file(raw) && lists_something(listed_dir));
+  if (complete) return;
+  at(Location::kListingCommand);
+  raise_run_error(ErrorNumber::kDiskFull);
+}
+
 }  // namespace
 
-bool build_file_list(const std::string& listed_dir, const IndexNames& index_names) {
+bool is_work_file(const std::string& name) {
+  const std::string upper = upper_case(name);
+  return text_equal(upper, upper_case(kRawList)) || text_equal(upper, upper_case(kFilteredList));
+}
+
+bool build_file_list(const std::string& listed_dir) {
   at(Location::kListingSource);
   check_listing_source(listed_dir);
 
   at(Location::kListingCommand);
   const std::string command =
-      concat(concat("DIR ", literal_name(listed_dir)), " /B /O > " + kRawListing);
-  run_command(command);
+      concat(concat("DIR ", literal_name(listed_dir)), " /B /O > " + kRawList);
+  const int status = run_command(command);
 
   at(Location::kListingOpenRaw);
   const FileNumber raw = next_free_file();
-  open_for_reading(raw, kRawListing);
+  open_for_reading(raw, kRawList);
+  check_listing_complete(status, raw, listed_dir);
 
   at(Location::kListingOpenFiltered);
   const FileNumber filtered = next_free_file();
@@ -59,7 +91,7 @@ bool build_file_list(const std::string& listed_dir, const IndexNames& index_name
   while (!at_end_of_file(raw)) {
     read_line_into(raw, line);
     for (char& c : line) c = upper_case_byte(c);
-    if (is_index_name(line, index_names)) continue;
+    if (is_index_name(line)) continue;
     write_line(filtered, line);
   }
   flush_file(filtered);
@@ -71,7 +103,7 @@ bool build_file_list(const std::string& listed_dir, const IndexNames& index_name
   close_file(raw);
 
   at(Location::kListingDeleteRaw);
-  delete_matching(kRawListing);
+  delete_matching(kRawList);
   return list_empty;
 }
 

@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <optional>
 
-#include "run/config.h"
+#include "config/config.h"
+#include "listing/file_list.h"
 #include "runtime/commands.h"
 #include "runtime/console.h"
 #include "runtime/os.h"
@@ -13,11 +14,7 @@
 namespace filescreens {
 namespace {
 
-constexpr int kAccessDenied = 75;
-constexpr int kBadFileName = 64;
 constexpr int kNormalFiles = 0;
-const std::string kRawList = "temp.dat";
-const std::string kFilteredList = "temp2.dat";
 const std::string kStagedExtension = ".BBS";
 const std::string kTemporarySuffix = ".tmp";
 // A directory or drive part makes a name more than a plain file name; a
@@ -41,7 +38,7 @@ void delete_if_present(const std::string& name) {
 
 // An empty display_dir names no directory: joined, it would be the host's root.
 std::string joined_path(const std::string& dir, const std::string& name) {
-  if (dir.empty()) raise_run_error(kBadFileName);
+  if (dir.empty()) raise_run_error(ErrorNumber::kBadFileName);
   return concat(concat(dir, "\\"), name);
 }
 
@@ -126,11 +123,11 @@ void copy_to_temporary(const std::string& display_dir, const std::string& name,
   const std::string target = joined_path(display_dir, name);
   // As DOS COPY, a read-only screen or a directory in the display directory is
   // not replaced; found here, before any screen is renamed into place.
-  if (os::is_read_only(target) || os::is_directory(target)) raise_run_error(kAccessDenied);
+  os::check_may_change(target);
   remove_leftovers(display_dir, name);
   const HandleCloser source{os::open_file(name, os::Access::kRead)};
   create_temporary(display_dir, name, temporary);
-  os::copy_file_data(source.handle, temporary.handle);
+  os::copy_data(source.handle, temporary.handle);
   os::start_sync(temporary.handle);
 }
 
@@ -143,8 +140,8 @@ void rename_into_place(const std::string& display_dir, const std::string& name,
 }  // namespace
 
 bool is_staged_screen(const std::string& name) {
-  return !text_equal(name, kNone) && name.find_first_of(kNotInPlainName) == std::string::npos &&
-         has_staged_extension(name);
+  return !text_equal(name, kNoneMarker) &&
+         name.find_first_of(kNotInPlainName) == std::string::npos && has_staged_extension(name);
 }
 
 std::string stale_screen_command(const std::string& display_dir, const std::string& name) {
@@ -158,10 +155,13 @@ void clear_staging(const std::string& bulletin_file, const std::string& logon_fi
   at(Location::kClearStagingLogon);
   if (is_staged_screen(logon_file)) delete_if_present(logon_file);
   // The listing and the filter write the work files by name: a link there
-  // would have them written through into whatever it names.
+  // would have them written through into whatever it names. A listing left
+  // by an earlier run goes too, so one the interpreter could not replace (a
+  // read-only temp.dat) is never read as this run's: it stops the run with 75.
   at(Location::kClearStagingWorkFiles);
   os::remove_unless_plain_file(kRawList);
   os::remove_unless_plain_file(kFilteredList);
+  if (present_in_staging(kRawList)) os::delete_file(kRawList);
 }
 
 void remove_stale_screens(const std::string& display_dir, const std::string& bulletin_file,
@@ -169,24 +169,34 @@ void remove_stale_screens(const std::string& display_dir, const std::string& bul
   at(Location::kStaleDeleteList);
   delete_matching(kFilteredList);
   // Only names this tool publishes: "NONE", BULLETIN.TXT or ..\X.BBS in
-  // display_dir were never put there by it and are not its to delete.
+  // display_dir were never put there by it and are not its to delete. Both
+  // commands are built before either runs, so a name that no command can
+  // hold stops the run before the other screen is gone.
   at(Location::kStaleBulletin);
-  if (is_staged_screen(bulletin_file))
-    run_command(stale_screen_command(display_dir, bulletin_file));
+  const bool bulletin = is_staged_screen(bulletin_file);
+  const std::string bulletin_command =
+      bulletin ? stale_screen_command(display_dir, bulletin_file) : "";
   at(Location::kStaleLogon);
-  if (is_staged_screen(logon_file)) run_command(stale_screen_command(display_dir, logon_file));
+  const bool logon = is_staged_screen(logon_file);
+  const std::string logon_command = logon ? stale_screen_command(display_dir, logon_file) : "";
+  at(Location::kStaleBulletin);
+  if (bulletin) run_command(bulletin_command);
+  at(Location::kStaleLogon);
+  if (logon) run_command(logon_command);
 }
 
-void finish_run(bool no_config, const std::string& display_dir, const std::string& bulletin_file,
-                const std::string& logon_file) {
+void remove_work_files() {
   at(Location::kFinishDeleteRaw);
   delete_if_present(kRawList);
   at(Location::kFinishDeleteFiltered);
   delete_if_present(kFilteredList);
-  if (no_config) return;  // no display directory is known
+}
+
+void publish_screens(const std::string& display_dir, const std::string& bulletin_file,
+                     const std::string& logon_file) {
   const bool bulletin = is_staged_screen(bulletin_file) && present_in_staging(bulletin_file);
   // One file under both names holds the logon screen and is copied once.
-  const bool logon = is_staged_screen(logon_file) && !text_equal(logon_file, bulletin_file) &&
+  const bool logon = is_staged_screen(logon_file) && !os::names_equal(logon_file, bulletin_file) &&
                      present_in_staging(logon_file);
   // After a break nothing in the display directory changes.
   stop_on_break();

@@ -24,14 +24,16 @@ void clear_staging(const std::string& bulletin_file, const std::string& logon_fi
 // screen from display_dir.
 void remove_stale_screens(const std::string& display_dir, const std::string& bulletin_file,
                           const std::string& logon_file);
-// Deletes the work files; on a configured run, then replaces the staged
-// screens of display_dir with the ones just written: each is copied into a
-// temporary file of its own, and only when every copy succeeded are they
-// renamed into place, one right after the other (a caller sees an old screen
-// or a new one, never a part). A failed copy is a run error and leaves the old
-// screens whole; a pending break ends the run before anything is renamed.
-// Temporary files of a published screen older than 10 minutes are removed.
-void finish_run(bool no_config, const std::string& display_dir, const std::string& bulletin_file,
-                const std::string& logon_file);
+// Deletes temp.dat and temp2.dat where they are present; every run ends so.
+void remove_work_files();
+// Replaces the staged screens of display_dir with the ones just written:
+// each is copied into a temporary file of its own, and only when every copy
+// succeeded are they renamed into place, one right after the other (a caller
+// sees an old screen or a new one, never a part). A failed copy is a run
+// error and leaves the old screens whole; a pending break ends the run before
+// anything is copied or renamed. Temporary files of a published screen older
+// than 10 minutes are removed.
+void publish_screens(const std::string& display_dir, const std::string& bulletin_file,
+                     const std::string& logon_file);
 
 }  // namespace filescreens

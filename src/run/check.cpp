@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "listing/file_list.h"
 #include "publish/publish.h"
 #include "runtime/cp437.h"
 #include "runtime/dos_pattern.h"
@@ -38,7 +39,6 @@ constexpr char32_t kBlankSign = U'\u2423';
 constexpr char32_t kControlPictures = U'\u2400';  // + the byte, for 0x00 to 0x1F
 constexpr char32_t kDeleteSign = U'\u2421';
 
-const std::string kWorkFiles[] = {"TEMP.DAT", "TEMP2.DAT"};
 const std::string kEmptiedList =
     "nothing would be listed, and an empty list removes the published screens from display_dir";
 
@@ -49,18 +49,12 @@ const std::string& value_of(const Config& config, int line) {
 // The word NONE with other letter case or blanks and tabs around it: most
 // likely meant as the marker, which counts only as exactly "NONE".
 bool looks_like_none(const std::string& value) {
-  return !text_equal(value, kNone) &&
-         text_equal(upper_case(strip_right(strip_left(value, " \t"), " \t")), kNone);
+  return !text_equal(value, kNoneMarker) &&
+         text_equal(upper_case(strip_right(strip_left(value, " \t"), " \t")), kNoneMarker);
 }
 
 bool holds(const std::string& value, char c) {
   return value.find(c) != std::string::npos;
-}
-
-bool is_work_file(const std::string& name) {
-  const std::string upper = upper_case(name);
-  return std::any_of(std::begin(kWorkFiles), std::end(kWorkFiles),
-                     [&upper](const std::string& work) { return text_equal(upper, work); });
 }
 
 bool publishes_a_screen(const Config& config) {
@@ -91,7 +85,7 @@ void refused_names(const Config& config, std::vector<Finding>& findings) {
 
 void screen_name(const Config& config, int line, std::vector<Finding>& findings) {
   const std::string& name = value_of(config, line);
-  if (text_equal(name, kNone)) return;
+  if (text_equal(name, kNoneMarker)) return;
   if (looks_like_none(name)) {
     findings.push_back({line, visible_value(name) +
                                   " is not the marker NONE (exactly those four upper-case "
@@ -104,6 +98,10 @@ void screen_name(const Config& config, int line, std::vector<Finding>& findings)
         {line,
          "holds * or ?, which no file name can hold: writing the screen stops the run with "
          "error 64"});
+  } else if (name.find_first_of("\\/") != std::string::npos) {
+    findings.push_back({line, visible_value(name) +
+                                  " has a directory part: a screen is written in the staging "
+                                  "directory only, and the run stops with error 64"});
   } else if (!is_staged_screen(name)) {
     findings.push_back({line, visible_value(name) +
                                   " is not a plain file name ending in .BBS: the screen would "
@@ -171,14 +169,13 @@ void display_directory(const Config& config, std::vector<Finding>& findings) {
   }
 }
 
-// A published screen without its owner-write bit is never replaced, as DOS
-// COPY refuses it.
+// A read-only published screen is never replaced, as DOS COPY refuses it.
 void read_only_screens(const Config& config, std::vector<Finding>& findings) {
   if (holds(config.display_dir, '\0')) return;
   for (const int line : {kBulletinLine, kLogonLine}) {
     const std::string& name = value_of(config, line);
     if (!is_staged_screen(name)) continue;
-    if (line == kLogonLine && text_equal(name, config.bulletin_file)) continue;
+    if (line == kLogonLine && os::names_equal(name, config.bulletin_file)) continue;
     const std::string published = config.display_dir + "\\" + name;
     if (os::is_read_only(published)) {
       findings.push_back({line, visible_value(published) +
@@ -222,8 +219,8 @@ std::vector<Finding> value_findings(const Config& config) {
   refused_names(config, findings);
   screen_name(config, kBulletinLine, findings);
   screen_name(config, kLogonLine, findings);
-  if (!text_equal(config.logon_file, kNone) &&
-      text_equal(config.logon_file, config.bulletin_file)) {
+  if (!text_equal(config.logon_file, kNoneMarker) &&
+      os::names_equal(config.logon_file, config.bulletin_file)) {
     findings.push_back({kLogonLine,
                         "is the bulletin's name too: the logon screen would replace "
                         "the bulletin"});

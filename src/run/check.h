@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "run/config.h"
+#include "config/config.h"
 
 namespace filescreens {
 

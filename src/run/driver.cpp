@@ -1,9 +1,9 @@
 #include "run/driver.h"
 
+#include "config/config.h"
 #include "listing/file_list.h"
 #include "publish/publish.h"
 #include "run/check.h"
-#include "run/config.h"
 #include "runtime/console.h"
 #include "runtime/os.h"
 #include "runtime/program_options.h"
@@ -88,14 +88,13 @@ int run_sequence(const std::string& tail) {
   lock_staging_directory();
   if (tail.empty()) {
     print_line("MUST specify configration file name!");
-    finish_run(true, "", "", "");
+    remove_work_files();  // no display directory is known
     return kUsageError;
   }
-  const IndexNames& index_names = kIndexNames;
   print_line("Reading Configuration File: " + tail);
   const Config config = read_config(tail);
   clear_staging(config.bulletin_file, config.logon_file);
-  const bool list_empty = build_file_list(config.listed_dir, index_names);
+  const bool list_empty = build_file_list(config.listed_dir);
   // After a break nothing in display_dir changes: one still pending here
   // (it came during the filter or the last screen) ends the run.
   if (list_empty) {
@@ -107,7 +106,8 @@ int run_sequence(const std::string& tail) {
     write_logon_screen(config, stamp);
   }
   stop_on_break();
-  finish_run(false, config.display_dir, config.bulletin_file, config.logon_file);
+  remove_work_files();
+  publish_screens(config.display_dir, config.bulletin_file, config.logon_file);
   return 0;
 }
 

@@ -12,10 +12,9 @@
 namespace filescreens {
 namespace {
 
-constexpr int kMissingInterpreter = 5;
-constexpr int kEmptyPattern = 5;
-constexpr int kUnquotable = 64;
-constexpr int kFileNotFound = 2;  // DOS-style code
+constexpr ErrorNumber kMissingInterpreter = ErrorNumber::kInvalidCall;
+constexpr ErrorNumber kEmptyPattern = ErrorNumber::kInvalidCall;
+constexpr ErrorNumber kUnquotable = ErrorNumber::kBadFileName;
 
 constexpr int kAdmitHidden = 2;
 constexpr int kAdmitSystem = 4;
@@ -56,19 +55,15 @@ bool needs_quotes(const std::string& value) {
 
 }  // namespace
 
-void run_command(const std::string& command) {
+int run_command(const std::string& command) {
   const std::optional<std::string> path = interpreter_path();
   if (!path) raise_run_error(kMissingInterpreter);
-  std::vector<std::string> args = {*path};
-  if (!command.empty()) {
-    args.push_back("/C");
-    args.push_back(command);
-  }
   flush_all_files();  // the command sees every byte written so far
-  os::run_program(*path, args);
+  const int status = os::run_interpreter(*path, command);
   // An interrupt while the command ran ends the run here: what the command
   // left (a listing cut short, say) is never used.
   stop_on_break();
+  return status;
 }
 
 std::string first_match(const std::string& pattern, int attributes) {
@@ -88,7 +83,7 @@ void delete_matching(const std::string& pattern) {
       matches.push_back(entry.name);
     }
   }
-  if (matches.empty()) raise_dos_error(kFileNotFound);
+  if (matches.empty()) raise_dos_error(DosCode::kFileNotFound);
   // The seam refuses a read-only file itself (75), root included.
   for (const std::string& name : matches) os::delete_file(parts.dir + name);
 }

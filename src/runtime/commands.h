@@ -4,13 +4,19 @@
 
 #include <string>
 
+#include "runtime/error_numbers.h"
+
 namespace filescreens {
 
-// Runs "/C " + command through the interpreter of COMSPEC and waits for it.
-// Missing COMSPEC is run error 5; an interpreter that cannot start raises its
-// mapped number. What the command itself does is never examined, but an
+// The exit status with which filescreens-cmd says that a command's output
+// could not be written whole (a full disk, say): the disk-full number.
+constexpr int kOutputNotWritten = static_cast<int>(ErrorNumber::kDiskFull);
+
+// Runs "/C " + command through the interpreter of COMSPEC and waits for it;
+// returns its exit status (-1 when a signal ended it). Missing COMSPEC is run
+// error 5; an interpreter that cannot start raises its mapped number. An
 // interrupt while it ran (or that ended it) ends the run (RunBreak).
-void run_command(const std::string& command);
+int run_command(const std::string& command);
 
 // The bare name of the first entry matching the pattern ("" when none, or
 // when the directory cannot be searched; a NUL in the directory part is 64).

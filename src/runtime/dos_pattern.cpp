@@ -48,7 +48,7 @@ bool has_wildcards(const std::string& name) {
 }
 
 bool name_matches(const std::string& pattern, const std::string& name) {
-  if (!has_wildcards(pattern)) return pattern == name;
+  if (!has_wildcards(pattern)) return os::names_equal(pattern, name);
   if (pattern == "*" || pattern == "*.*") return true;
   const NameParts want = split_at_last_dot(pattern);
   const NameParts have = split_at_last_dot(name);

@@ -21,8 +21,8 @@ PatternParts split_pattern(const std::string& pattern);
 bool has_wildcards(const std::string& name);
 
 // Whether an entry name matches the last component of a pattern. A name
-// without wildcards matches only itself, byte for byte, as host names are
-// case-sensitive. With wildcards the DOS rules apply, letter case ignored:
+// without wildcards matches only a name the host takes as the same one
+// (os::names_equal). With wildcards the DOS rules apply, letter case ignored:
 // the name part (before the last ".") and the extension are matched apart,
 // "*" stands for the rest of its part, "?" for one character or for none at
 // the end of a part; "*" and "*.*" match every name.

@@ -28,8 +28,8 @@ enum class Access {
 // The host path for a name of the system ("\" becomes the host's separator).
 std::string host_path(const std::string& name);
 
-// A read-only file (no owner-write bit) opened for writing fails with 75,
-// a directory with 75, a name the host rejects as too long with 64.
+// A file the system may not change (is_read_only) opened for writing fails
+// with 75, a directory with 75, a name the host rejects as too long with 64.
 Handle open_file(const std::string& name, Access access);
 // A file that did not exist yet, created for writing; nullopt when the name is
 // taken already (by anything, a link that leads nowhere included).
@@ -37,10 +37,15 @@ std::optional<Handle> create_new_file(const std::string& name);
 bool is_device(Handle handle);
 // Up to size bytes; 0 at the end of the data.
 std::size_t read_file(Handle handle, char* buffer, std::size_t size);
+// Up to size bytes from the offset of a disk file, the handle's position untouched.
+std::size_t read_file_at(Handle handle, std::int64_t offset, char* buffer, std::size_t size);
 // All of the bytes, or run error 61 (disk full) / the mapped number.
 void write_file(Handle handle, const char* data, std::size_t size);
 // The same for the end of a run that is already failing: a failure is ignored.
 void write_file_quietly(Handle handle, const char* data, std::size_t size) noexcept;
+// Appends the rest of from's data to to, inside the kernel where the host can
+// (POSIX: copy_file_range); fails as read_file and write_file do.
+void copy_data(Handle from, Handle to);
 void truncate_file(Handle handle);
 std::int64_t file_size(Handle handle);
 // Makes what was written durable before a rename publishes the file.
@@ -48,9 +53,6 @@ void sync_file(Handle handle);
 // Starts writing the file's data to disk without waiting, so that a later
 // sync_file finds less to do; never fails (sync_file reports what failed).
 void start_sync(Handle handle) noexcept;
-// The rest of from's data appended to to, inside the kernel where the host
-// can (else in large reads and writes); fails as read_file and write_file.
-void copy_file_data(Handle from, Handle to);
 // Never fails: a failing close is ignored.
 void close_handle(Handle handle) noexcept;
 // For a caller that words each failure itself (the command interpreter), the
@@ -59,12 +61,15 @@ constexpr Handle kNoHandle = -1;
 Handle try_open_file(const std::string& name, Access access);
 std::int64_t try_read_file(Handle handle, char* buffer, std::size_t size) noexcept;
 bool try_write_file(Handle handle, const char* data, std::size_t size) noexcept;
+bool try_copy_data(Handle from, Handle to);
 Handle standard_output();
 
 struct DirEntry {
   std::string name;  // as the directory stores it
   bool directory = false;
-  bool hidden = false;  // a name beginning with "."
+  // An entry that a listing leaves out unless asked for. POSIX: a name
+  // beginning with ".".
+  bool hidden = false;
   bool system = false;  // anything that is neither a regular file nor a directory
 };
 
@@ -107,14 +112,20 @@ PathProbe probe_path(const std::string& name);
 // cannot be read is 75.
 enum class Listable { kDirectory, kDirectoryOrFile };
 void check_listable(const std::string& name, Listable listable);
-// Removes the entry unless it is a plain file (a regular file of this one
-// name): a symbolic link (itself, not what it leads to), a pipe, a device, an
-// empty directory (one that holds something is 75), or a regular file that
-// has other names too. Nothing happens when it is missing or a plain file.
+// Removes the entry unless it is a plain file (a regular file under this one
+// name): a link (itself, not what it leads to), a pipe, a device, an empty
+// directory (one that holds something is 75), or a file that is reached by
+// other names too (POSIX: hard links). Nothing happens when it is missing or
+// a plain file.
 void remove_unless_plain_file(const std::string& name);
-// True for a regular file (a link followed) without the owner-write bit;
-// false for anything else, a missing name included. Fails only for a NUL.
+// True for a file the system may not change, whoever asks: a regular file (a
+// link followed) marked read-only. False for anything else, a missing name
+// included. Fails only for a NUL. POSIX: a file without the owner-write bit.
 bool is_read_only(const std::string& name);
+// Raises 75 when the system may not change what stands at the name: a
+// read-only file or a directory, as open_file and delete_file refuse them.
+// Anything else, a missing name included, passes.
+void check_may_change(const std::string& name);
 void delete_file(const std::string& name);
 // Removes the name when it can, whatever its permission bits; never fails.
 void delete_file_quietly(const std::string& name) noexcept;
@@ -125,6 +136,10 @@ std::int64_t process_id();
 std::uint64_t random_number() noexcept;
 // These never fail: false, 0 or "" when the name cannot be examined.
 bool is_directory(const std::string& name);  // a link followed
+// True when both names, taken as the host takes names, name one entry of one
+// directory; never fails. POSIX compares them byte for byte (case counts); a
+// host whose names are without case compares them without it.
+bool names_equal(const std::string& a, const std::string& b);
 // True when both names lead to one file (links followed).
 bool same_file(const std::string& a, const std::string& b);
 // The size of a regular file (a link followed); 0 for anything else.
@@ -136,17 +151,19 @@ bool try_delete_file(const std::string& name);
 
 // The environment entries as the process received them ("NAME=value").
 std::vector<std::string> environment();
-// Starts the program with these arguments (the first is the program path
-// itself), waits for it to end and ignores its exit status. The interrupt
-// key reaches the program and the break handler alike meanwhile; a program
-// that ends by SIGINT or SIGQUIT sets the break request too. Raises only when
-// it cannot start (64 for an argument holding NUL, which would cut it short).
-void run_program(const std::string& path, const std::vector<std::string>& args);
+// Starts the command interpreter at path with the command tail "/C command"
+// (no tail for an empty command: it then reads its commands from standard
+// input), waits for it to end and returns its exit status (-1 when a signal
+// ended it). The interrupt key reaches the interpreter and the break handler
+// alike meanwhile; an interpreter that the interrupt or quit key ended sets
+// the break request too. Raises only when it cannot start (64 for a NUL,
+// which would cut the tail short). POSIX: argv {path, "/C", command}, ended by SIGINT or SIGQUIT.
+int run_interpreter(const std::string& path, const std::string& command);
 
 // The exclusive lock of the current directory (the staging directory), held
-// until the process ends; no file is made. kTry gives up at once and returns
-// false while another process holds it; kWait waits for it and returns false
-// only when an interrupt came meanwhile.
+// until the process ends; no file is made (POSIX: flock on the directory). kTry gives up at once
+// and returns false while another process holds it; kWait waits for it and returns false only when
+// an interrupt came meanwhile.
 enum class LockWait { kTry, kWait };
 bool lock_current_directory(LockWait wait);
 
@@ -170,12 +187,14 @@ void console_write(const std::string& bytes) noexcept;
 bool input_is_terminal();
 
 // Break handling: the interrupt key only sets the one-byte break request.
+// POSIX: the interrupt key is SIGINT.
 void install_break_handler();
 bool break_requested();
 void clear_break_request();
 // Throws away keys typed ahead on a terminal.
 void discard_typed_keys();
-// Ends the process as an interrupt ends it, so a calling script stops too.
+// Ends the process as an interrupt ends it, so a calling script stops too
+// (POSIX: by SIGINT with its default action).
 [[noreturn]] void end_by_interrupt();
 
 }  // namespace filescreens::os

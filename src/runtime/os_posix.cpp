@@ -29,24 +29,6 @@ extern char** environ;
 namespace filescreens::os {
 namespace {
 
-// DOS-style error codes used below (see the DOS failure table).
-constexpr int kFileNotFound = 2;
-constexpr int kPathNotFound = 3;
-constexpr int kNoFreeHandle = 4;
-constexpr int kAccessDenied = 5;
-constexpr int kInvalidEnvironment = 10;
-constexpr int kInvalidFormat = 11;
-constexpr int kInsufficientMemory = 8;
-constexpr int kInvalidDrive = 15;
-constexpr int kNotSameDevice = 17;
-constexpr int kWriteProtected = 19;
-constexpr int kGeneralFailure = 31;
-constexpr int kSharingViolation = 32;
-constexpr int kLockViolation = 33;
-
-constexpr int kBadFileName = 64;  // run error numbers raised directly
-constexpr int kDiskFull = 61;
-
 volatile std::sig_atomic_t g_break_request = 0;
 // The open current directory whose flock is the staging lock; -1 until taken.
 int g_lock_fd = -1;
@@ -63,52 +45,52 @@ std::string parent_of(const std::string& host) {
 }
 
 // ENOENT names a missing file only when the directory that should hold it exists.
-int dos_code_for_errno(int error, const std::string& host) {
+DosCode dos_code_for_errno(int error, const std::string& host) {
   switch (error) {
     case ENOENT:
-      return directory_exists(parent_of(host)) ? kFileNotFound : kPathNotFound;
+      return directory_exists(parent_of(host)) ? DosCode::kFileNotFound : DosCode::kPathNotFound;
     case ENOTDIR:
     case ELOOP:
-      return kPathNotFound;
+      return DosCode::kPathNotFound;
     case EMFILE:
     case ENFILE:
-      return kNoFreeHandle;
+      return DosCode::kNoFreeHandle;
     case EACCES:
     case EPERM:
     case EISDIR:
-      return kAccessDenied;
+      return DosCode::kAccessDenied;
     case ENOMEM:
-      return kInsufficientMemory;
+      return DosCode::kInsufficientMemory;
     case E2BIG:
-      return kInvalidEnvironment;
+      return DosCode::kInvalidEnvironment;
     case ENOEXEC:
-      return kInvalidFormat;
+      return DosCode::kInvalidFormat;
     case ENXIO:
     case ENODEV:
-      return kInvalidDrive;
+      return DosCode::kInvalidDrive;
     case EXDEV:
-      return kNotSameDevice;
+      return DosCode::kNotSameDevice;
     case EROFS:
-      return kWriteProtected;
+      return DosCode::kWriteProtected;
     case EBUSY:
     case ETXTBSY:
-      return kSharingViolation;
+      return DosCode::kSharingViolation;
     case EAGAIN:
-      return kLockViolation;
+      return DosCode::kLockViolation;
     default:
-      return kGeneralFailure;
+      return DosCode::kGeneralFailure;
   }
 }
 
 [[noreturn]] void raise_os_error(int error, const std::string& host) {
-  if (error == ENAMETOOLONG) raise_run_error(kBadFileName);
-  if (error == ENOSPC || error == EDQUOT) raise_run_error(kDiskFull);
+  if (error == ENAMETOOLONG) raise_run_error(ErrorNumber::kBadFileName);
+  if (error == ENOSPC || error == EDQUOT) raise_run_error(ErrorNumber::kDiskFull);
   raise_dos_error(dos_code_for_errno(error, host));
 }
 
 // A missing directory itself is "path not found", whatever holds it.
 [[noreturn]] void raise_directory_error(int error, const std::string& host) {
-  if (error == ENOENT) raise_dos_error(kPathNotFound);
+  if (error == ENOENT) raise_dos_error(DosCode::kPathNotFound);
   raise_os_error(error, host);
 }
 
@@ -216,6 +198,38 @@ struct HandleCloser {
   ~HandleCloser() { ::close(fd); }
 };
 
+// Appends the rest of in's data to out, inside the kernel where the host can
+// (copy_file_range), else in large reads and writes: 0 when done, else the
+// errno of the failing copy, read or write, or kShortWrite.
+int copy_all(int in, int out) {
+  for (bool first = true;; first = false) {
+    const ssize_t copied = ::copy_file_range(in, nullptr, out, nullptr, kCopyChunk, 0);
+    if (copied > 0) continue;
+    if (copied < 0 && errno == EINTR) continue;
+    // Nothing at the start may be a file whose size says 0 but that has data
+    // to read (as under /proc); the plain loop finds out.
+    if (copied == 0 && !first) return 0;
+    // Hosts and file systems without it, or files it does not take (a pipe, a
+    // device, one opened for appending, two file systems on an old kernel):
+    // the plain loop does the rest.
+    if (copied < 0 && errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP &&
+        errno != EBADF) {
+      return errno;
+    }
+    break;
+  }
+  const std::unique_ptr<char[]> block(new char[kCopyBlock]);
+  for (;;) {
+    const ssize_t got = ::read(in, block.get(), kCopyBlock);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return errno;
+    if (got == 0) return 0;
+    if (const int error = write_all(out, block.get(), static_cast<std::size_t>(got))) {
+      return error;
+    }
+  }
+}
+
 void on_interrupt(int) {
   g_break_request = 1;
 }
@@ -258,7 +272,7 @@ int wait_for_lock(int fd) {
 }  // namespace
 
 std::string host_path(const std::string& name) {
-  if (name.find('\0') != std::string::npos) raise_run_error(kBadFileName);
+  if (name.find('\0') != std::string::npos) raise_run_error(ErrorNumber::kBadFileName);
   std::string host = name;
   std::replace(host.begin(), host.end(), '\\', '/');
   return host;
@@ -283,6 +297,14 @@ std::optional<Handle> create_new_file(const std::string& name) {
   return fd;
 }
 
+std::size_t read_file_at(Handle handle, std::int64_t offset, char* buffer, std::size_t size) {
+  for (;;) {
+    const ssize_t got = ::pread(static_cast<int>(handle), buffer, size, static_cast<off_t>(offset));
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) raise_os_error(errno, "");
+  }
+}
+
 bool is_device(Handle handle) {
   struct stat st;
   return ::fstat(static_cast<int>(handle), &st) == 0 && !S_ISREG(st.st_mode);
@@ -298,12 +320,18 @@ std::size_t read_file(Handle handle, char* buffer, std::size_t size) {
 
 void write_file(Handle handle, const char* data, std::size_t size) {
   const int error = write_all(static_cast<int>(handle), data, size);
-  if (error == kShortWrite) raise_run_error(kDiskFull);
+  if (error == kShortWrite) raise_run_error(ErrorNumber::kDiskFull);
   if (error != 0) raise_os_error(error, "");
 }
 
 void write_file_quietly(Handle handle, const char* data, std::size_t size) noexcept {
   write_all(static_cast<int>(handle), data, size);
+}
+
+void copy_data(Handle from, Handle to) {
+  const int error = copy_all(static_cast<int>(from), static_cast<int>(to));
+  if (error == kShortWrite) raise_run_error(ErrorNumber::kDiskFull);
+  if (error != 0) raise_os_error(error, "");
 }
 
 // An empty file is left alone: on ext4 a truncation to zero marks the file
@@ -334,28 +362,6 @@ void start_sync(Handle handle) noexcept {
   if (!is_device(handle)) ::sync_file_range(static_cast<int>(handle), 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
-void copy_file_data(Handle from, Handle to) {
-  const int in = static_cast<int>(from);
-  const int out = static_cast<int>(to);
-  for (;;) {
-    const ssize_t copied = ::copy_file_range(in, nullptr, out, nullptr, kCopyChunk, 0);
-    if (copied == 0) return;
-    if (copied > 0) continue;
-    if (errno == EINTR) continue;
-    // Hosts and file systems without it, or files it does not take (a pipe,
-    // two file systems on an old kernel): the plain loop does the rest.
-    if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
-        errno == EBADF) {
-      break;
-    }
-    raise_os_error(errno, "");
-  }
-  const std::unique_ptr<char[]> block(new char[kCopyBlock]);
-  while (const std::size_t got = read_file(from, block.get(), kCopyBlock)) {
-    write_file(to, block.get(), got);
-  }
-}
-
 void close_handle(Handle handle) noexcept {
   ::close(static_cast<int>(handle));
 }
@@ -374,6 +380,10 @@ std::int64_t try_read_file(Handle handle, char* buffer, std::size_t size) noexce
 
 bool try_write_file(Handle handle, const char* data, std::size_t size) noexcept {
   return write_all(static_cast<int>(handle), data, size) == 0;
+}
+
+bool try_copy_data(Handle from, Handle to) {
+  return copy_all(static_cast<int>(from), static_cast<int>(to)) == 0;
 }
 
 Handle standard_output() {
@@ -440,7 +450,7 @@ void check_listable(const std::string& name, Listable listable) {
   struct stat st;
   if (::stat(host.c_str(), &st) != 0) raise_directory_error(errno, host);
   if (!S_ISDIR(st.st_mode)) {
-    if (listable == Listable::kDirectory) raise_dos_error(kPathNotFound);
+    if (listable == Listable::kDirectory) raise_dos_error(DosCode::kPathNotFound);
     return;
   }
   DIR* stream = ::opendir(host.c_str());
@@ -459,7 +469,7 @@ void remove_unless_plain_file(const std::string& name) {
   if (S_ISDIR(st.st_mode)) {
     if (::rmdir(host.c_str()) == 0) return;
     // One that holds something stays: a directory where a file is expected.
-    if (errno == ENOTEMPTY || errno == EEXIST) raise_dos_error(kAccessDenied);
+    if (errno == ENOTEMPTY || errno == EEXIST) raise_dos_error(DosCode::kAccessDenied);
     raise_os_error(errno, host);
   }
   if (::unlink(host.c_str()) != 0) raise_os_error(errno, host);
@@ -483,6 +493,10 @@ PathProbe probe_path(const std::string& name) {
 bool is_read_only(const std::string& name) {
   struct stat st;
   return ::stat(host_path(name).c_str(), &st) == 0 && is_read_only_file(st);
+}
+
+void check_may_change(const std::string& name) {
+  if (may_not_change(host_path(name))) raise_dos_error(DosCode::kAccessDenied);
 }
 
 // EACCES maps to access denied (75).
@@ -522,6 +536,10 @@ bool is_directory(const std::string& name) {
   return ::stat(host_path(name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool names_equal(const std::string& a, const std::string& b) {
+  return a == b;
+}
+
 bool same_file(const std::string& a, const std::string& b) {
   struct stat x, y;
   return ::stat(host_path(a).c_str(), &x) == 0 && ::stat(host_path(b).c_str(), &y) == 0 &&
@@ -555,14 +573,19 @@ std::vector<std::string> environment() {
   return entries;
 }
 
-void run_program(const std::string& path, const std::vector<std::string>& args) {
+int run_interpreter(const std::string& path, const std::string& command) {
+  std::vector<std::string> args = {path};
+  if (!command.empty()) {
+    args.push_back("/C");
+    args.push_back(command);
+  }
   std::vector<char*> argv;
   for (const std::string& arg : args) {
-    if (arg.find('\0') != std::string::npos) raise_run_error(kBadFileName);
+    if (arg.find('\0') != std::string::npos) raise_run_error(ErrorNumber::kBadFileName);
     argv.push_back(const_cast<char*>(arg.c_str()));
   }
   argv.push_back(nullptr);
-  if (path.find('\0') != std::string::npos) raise_run_error(kBadFileName);
+  if (path.find('\0') != std::string::npos) raise_run_error(ErrorNumber::kBadFileName);
 
   // The child starts with the default actions of the signals this process
   // ignores or catches, so the terminal's keys reach it as usual. This
@@ -588,6 +611,7 @@ void run_program(const std::string& path, const std::vector<std::string>& args) 
   // As POSIX asks of callers of system(): a command that the interrupt or
   // quit key ended stops its caller too.
   if (ended_by_interrupt(status)) g_break_request = 1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 bool lock_current_directory(LockWait wait) {

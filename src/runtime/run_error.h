@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "runtime/error_numbers.h"
 #include "runtime/locations.h"
 
 namespace filescreens {
@@ -21,12 +22,9 @@ struct RunBreak {};
 void at(Location location);
 Location current_location();
 
-[[noreturn]] void raise_run_error(int number);
+[[noreturn]] void raise_run_error(ErrorNumber number);
 
 // Raises the run error that a DOS-style error code maps to.
-[[noreturn]] void raise_dos_error(int dos_code);
-
-// The error number for a DOS-style error code (the DOS failure table).
-int error_number_for_dos_code(int dos_code);
+[[noreturn]] void raise_dos_error(DosCode code);
 
 }  // namespace filescreens

@@ -30,11 +30,12 @@ int run_in_frame(const std::function<void()>& run) {
     return error.number;
   } catch (const std::bad_alloc&) {
     // Out of memory is run error 7, reported like every other.
-    constexpr int kNoMemory = 7;
+    constexpr ErrorNumber kNoMemory = ErrorNumber::kOutOfMemory;
     flush_all_files(FlushFailure::kIgnore);
-    report_run_error({kNoMemory, static_cast<std::int32_t>(current_location())});
+    report_run_error(
+        {static_cast<std::int16_t>(kNoMemory), static_cast<std::int32_t>(current_location())});
     end_run();
-    return kNoMemory;
+    return static_cast<int>(kNoMemory);
   } catch (const RunBreak&) {
     end_run();
     os::end_by_interrupt();

@@ -5,13 +5,12 @@
 namespace filescreens {
 namespace {
 
-constexpr int kInvalidArgument = 5;
-constexpr int kTextTooLong = 15;
+constexpr ErrorNumber kInvalidArgument = ErrorNumber::kInvalidCall;
 
 }  // namespace
 
 void check_text_length(std::size_t length) {
-  if (length > kMaxTextLength) raise_run_error(kTextTooLong);
+  if (length > kMaxTextLength) raise_run_error(ErrorNumber::kTextTooLong);
 }
 
 std::string concat(const std::string& a, const std::string& b) {

@@ -11,11 +11,10 @@
 namespace filescreens {
 namespace {
 
-constexpr int kNotOpen = 52;
-constexpr int kWrongMode = 54;
-constexpr int kAlreadyOpen = 55;
-constexpr int kReadPastEnd = 62;
-constexpr int kBadFileName = 64;
+constexpr ErrorNumber kNotOpen = ErrorNumber::kBadFileNumber;
+constexpr ErrorNumber kWrongMode = ErrorNumber::kBadFileMode;
+constexpr ErrorNumber kAlreadyOpen = ErrorNumber::kFileAlreadyOpen;
+constexpr ErrorNumber kReadPastEnd = ErrorNumber::kInputPastEnd;
 
 constexpr char kCr = 0x0D;
 constexpr char kLf = 0x0A;
@@ -61,7 +60,7 @@ OpenFile& open_file_in(FileNumber number, Mode mode) {
 
 void check_name(const std::string& name) {
   if (name.empty() || name.find_first_of(std::string("*?\0", 3)) != std::string::npos) {
-    raise_run_error(kBadFileName);
+    raise_run_error(ErrorNumber::kBadFileName);
   }
 }
 
@@ -266,6 +265,16 @@ bool data_holds_cr(FileNumber number) {
   }
   os::close_handle(scan);
   return found;
+}
+
+bool ends_in_crlf(FileNumber number) {
+  const OpenFile& file = open_file_in(number, Mode::kRead);
+  if (file.device) return true;
+  const std::int64_t size = os::file_size(file.handle);
+  if (size == 0) return true;
+  char tail[2] = {};
+  return size >= 2 && os::read_file_at(file.handle, size - 2, tail, sizeof tail) == sizeof tail &&
+         tail[0] == kCr && tail[1] == kLf;
 }
 
 void use_lf_line_ends(FileNumber number) {

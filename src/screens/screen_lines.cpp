@@ -95,8 +95,8 @@ std::string title_line(const Config& config, ScreenKind kind) {
 }
 
 std::string banner_line(const Config& config, ScreenKind kind) {
-  return text_equal(config.banner_title, kNone) ? band_line(config, kind)
-                                                : title_line(config, kind);
+  return text_equal(config.banner_title, kNoneMarker) ? band_line(config, kind)
+                                                      : title_line(config, kind);
 }
 
 // Called once for every listed name: only a name holding an "@" is copied. Callers choose the

@@ -1,5 +1,6 @@
 #include "screens/screen_writers.h"
 
+#include "listing/file_list.h"
 #include "runtime/commands.h"
 #include "runtime/console.h"
 #include "runtime/date_time.h"
@@ -11,14 +12,11 @@
 namespace filescreens {
 namespace {
 
-const std::string kFilteredList = "temp2.dat";
-constexpr int kBadFileName = 64;
-
-// The run's own work files, in any case: a screen under one of these names
-// would read back its own lines or be deleted by the run that wrote it.
-bool is_work_file(const std::string& name) {
-  const std::string upper = upper_case(name);
-  return text_equal(upper, "TEMP.DAT") || text_equal(upper, "TEMP2.DAT");
+// A screen is never written under a work-file name (see is_work_file), nor
+// under a name with a directory part, which would write outside the staging
+// directory, where nothing of the run belongs.
+bool is_refused_name(const std::string& name) {
+  return is_work_file(name) || name.find_first_of("\\/") != std::string::npos;
 }
 
 // The two open files of a writer: the filtered list and the screen.
@@ -55,7 +53,7 @@ ScreenFiles open_files(const WriterSteps& steps, const std::string& screen_name)
   files.list = next_free_file();
   open_for_reading(files.list, kFilteredList);
   at(steps.open_screen);
-  if (is_work_file(screen_name)) raise_run_error(kBadFileName);
+  if (is_refused_name(screen_name)) raise_run_error(ErrorNumber::kBadFileName);
   files.screen = next_free_file();
   open_for_writing(files.screen, screen_name);
   return files;
@@ -101,7 +99,7 @@ void write_screen(const WriterSteps& steps, const Config& config, const ScreenFi
 }  // namespace
 
 void write_bulletin(const Config& config, StampLine& stamp) {
-  if (text_equal(config.bulletin_file, kNone)) return;
+  if (text_equal(config.bulletin_file, kNoneMarker)) return;
   // The files are opened before the message: a failure to open them ends the
   // run before "Writing New Bulletin" is shown.
   const ScreenFiles files = open_files(kBulletinSteps, config.bulletin_file);
@@ -110,7 +108,7 @@ void write_bulletin(const Config& config, StampLine& stamp) {
 }
 
 void write_logon_screen(const Config& config, StampLine& stamp) {
-  if (text_equal(config.logon_file, kNone)) return;  // temp2.dat stays for finish_run
+  if (text_equal(config.logon_file, kNoneMarker)) return;  // temp2.dat stays for remove_work_files
   print_message("Writing New Logon Screen");
   const ScreenFiles files = open_files(kLogonSteps, config.logon_file);
   write_screen(kLogonSteps, config, files, stamp);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "run/config.h"
+#include "config/config.h"
 
 namespace filescreens {
 

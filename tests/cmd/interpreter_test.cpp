@@ -7,7 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/test_support.h"
+#include "runtime/commands.h"
+#include "support/test_support_posix.h"
 
 namespace filescreens {
 namespace {
@@ -143,7 +144,7 @@ TEST(Interpreter, LongListingArrivesWholeAndAnUnwritableOutputIsReported) {
 
   for (const char* text : {"DIR many /B /O > /dev/full", "DIR few /B > /dev/full"}) {
     result = run_cmd(dir, text);
-    EXPECT_EQ(result.exit_code, 1) << text;
+    EXPECT_EQ(result.exit_code, kOutputNotWritten) << text;
     EXPECT_EQ(result.err, "The output could not be written.\n") << text;
   }
 }

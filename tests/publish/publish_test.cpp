@@ -4,13 +4,11 @@
 #include "publish/publish.h"
 
 #include <fcntl.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <functional>
@@ -20,7 +18,7 @@
 #include "runtime/os.h"
 #include "runtime/run_error.h"
 #include "support/run_error_test_util.h"
-#include "support/test_support.h"
+#include "support/test_support_posix.h"
 
 namespace filescreens {
 namespace {
@@ -104,17 +102,17 @@ TEST(Publish, ReadOnlyStagedScreenStopsClearStaging) {
   EXPECT_EQ(list_names(staging.dir.path), Names{"LOGON.BBS"});
 }
 
-TEST(Publish, FinishWithoutConfigurationRemovesOnlyTheWorkFiles) {
+TEST(Publish, RemovingTheWorkFilesLeavesEverythingElse) {
   const StagingDir staging;
   for (const char* name : {"temp.dat", "temp2.dat", "A.DAT", "NEWFILES.BBS"}) {
     write_bytes(staging / name, "x");
   }
-  finish_run(true, "", "", "");
+  remove_work_files();
   EXPECT_EQ(list_names(staging.dir.path), (Names{"A.DAT", "NEWFILES.BBS"}));
-  finish_run(true, "", "", "");  // missing work files are no error
+  remove_work_files();  // missing work files are no error
 }
 
-TEST(Publish, FinishCopiesTheStagedScreensOverTheOldOnes) {
+TEST(Publish, PublishingCopiesTheStagedScreensOverTheOldOnes) {
   const StagingDir staging;
   ::mkdir((staging / "display").c_str(), 0755);
   write_bytes(staging / "display/NEWFILES.BBS", "old bulletin, longer than the new one");
@@ -123,8 +121,9 @@ TEST(Publish, FinishCopiesTheStagedScreensOverTheOldOnes) {
   write_bytes(staging / "Logon.bbs", "new logon");
   write_bytes(staging / "BULLETIN.TXT", "not staged");
   write_bytes(staging / "temp2.dat", "A\r\n");
-  finish_run(false, "display", "NEWFILES.BBS", "Logon.bbs");
-  finish_run(false, "display", "BULLETIN.TXT", "NONE");
+  remove_work_files();
+  publish_screens("display", "NEWFILES.BBS", "Logon.bbs");
+  publish_screens("display", "BULLETIN.TXT", "NONE");
   EXPECT_EQ(list_names(staging / "display"), (Names{"Logon.bbs", "NEWFILES.BBS", "OTHER.BBS"}));
   EXPECT_EQ(read_bytes(staging / "display/NEWFILES.BBS"), "new bulletin");
   EXPECT_EQ(read_bytes(staging / "display/Logon.bbs"), "new logon");
@@ -136,7 +135,7 @@ TEST(Publish, OneNameForBothScreensIsCopiedOnce) {
   const StagingDir staging;
   ::mkdir((staging / "display").c_str(), 0755);
   write_bytes(staging / "SAME.BBS", "logon screen");
-  finish_run(false, "display", "SAME.BBS", "SAME.BBS");
+  publish_screens("display", "SAME.BBS", "SAME.BBS");
   EXPECT_EQ(list_names(staging / "display"), Names{"SAME.BBS"});
   EXPECT_EQ(read_bytes(staging / "display/SAME.BBS"), "logon screen");
 }
@@ -180,7 +179,7 @@ TEST(Publish, FailedCopyLeavesTheDisplayDirectoryAsItWas) {
     write_bytes(staging / "NEWFILES.BBS", "new bulletin");
     write_bytes(staging / "LOGON.BBS", "new logon");
     c.prepare(staging);
-    EXPECT_EQ(error_and_location([] { finish_run(false, "display", "NEWFILES.BBS", "LOGON.BBS"); }),
+    EXPECT_EQ(error_and_location([] { publish_screens("display", "NEWFILES.BBS", "LOGON.BBS"); }),
               std::make_pair(c.number, static_cast<int>(c.location)))
         << c.what;
     if (c.display.empty()) {
@@ -194,35 +193,17 @@ TEST(Publish, FailedCopyLeavesTheDisplayDirectoryAsItWas) {
   }
 }
 
-// A tmpfs of a few pages mounted on a fresh directory, unmounted at the end;
-// mounted stays false where the test may not mount.
-struct SmallDisk {
-  SmallDisk(const std::string& dir, const char* size) : dir(dir) {
-    ::mkdir(dir.c_str(), 0755);
-    const std::string options = std::string("size=") + size;
-    if (::geteuid() != 0) return;
-    mounted = ::mount("tmpfs", dir.c_str(), "tmpfs", 0, options.c_str()) == 0;
-    if (!mounted) failure = std::strerror(errno);
-  }
-  ~SmallDisk() {
-    if (mounted) ::umount2(dir.c_str(), MNT_DETACH);
-  }
-  std::string dir;
-  bool mounted = false;
-  std::string failure = "not running as root";
-};
-
 // The bulletin fits on the display disk, the logon screen does not: the new
 // bulletin must not go up beside the old logon screen.
 TEST(Publish, DiskFullAtTheLogonScreenPublishesNeither) {
   const StagingDir staging;
-  const SmallDisk disk(staging / "display", "64k");
+  const test::SmallDisk disk(staging / "display", 64 * 1024);
   if (!disk.mounted) GTEST_SKIP() << "cannot mount a small tmpfs: " << disk.failure;
   write_bytes(staging / "display/NEWFILES.BBS", "old bulletin\r\n");
   write_bytes(staging / "display/LOGON.BBS", "old logon\r\n");
   write_bytes(staging / "NEWFILES.BBS", std::string(8 * 1024, 'b'));
   write_bytes(staging / "LOGON.BBS", std::string(256 * 1024, 'l'));
-  EXPECT_EQ(error_and_location([] { finish_run(false, "display", "NEWFILES.BBS", "LOGON.BBS"); }),
+  EXPECT_EQ(error_and_location([] { publish_screens("display", "NEWFILES.BBS", "LOGON.BBS"); }),
             std::make_pair(61, static_cast<int>(Location::kPublishLogon)));
   EXPECT_EQ(list_names(staging / "display"), (Names{"LOGON.BBS", "NEWFILES.BBS"}));
   EXPECT_EQ(read_bytes(staging / "display/NEWFILES.BBS"), "old bulletin\r\n");
@@ -265,7 +246,7 @@ TEST(Publish, LeftoverTemporariesNeverBlockAndOldOnesGo) {
   }
   write_bytes(staging / "NEWFILES.BBS", "new bulletin");
   write_bytes(staging / "LOGON.BBS", "new logon");
-  finish_run(false, "display", "NEWFILES.BBS", "LOGON.BBS");
+  publish_screens("display", "NEWFILES.BBS", "LOGON.BBS");
   EXPECT_EQ(read_bytes(staging / "display/NEWFILES.BBS"), "new bulletin");
   EXPECT_EQ(read_bytes(staging / "display/LOGON.BBS"), "new logon");
   Names expected{"LOGON.BBS", "NEWFILES.BBS"};
@@ -286,7 +267,8 @@ TEST(Publish, PendingBreakPublishesNothing) {
   write_bytes(staging / "temp2.dat", "A\r\n");
   os::install_break_handler();
   std::raise(SIGINT);
-  EXPECT_THROW(finish_run(false, "display", "NEWFILES.BBS", "NONE"), RunBreak);
+  remove_work_files();
+  EXPECT_THROW(publish_screens("display", "NEWFILES.BBS", "NONE"), RunBreak);
   EXPECT_FALSE(os::break_requested());
   EXPECT_EQ(list_names(staging / "display"), Names{"NEWFILES.BBS"});
   EXPECT_EQ(read_bytes(staging / "display/NEWFILES.BBS"), "old bulletin");

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/test_support.h"
+#include "support/test_support_posix.h"
 
 namespace filescreens {
 namespace {
@@ -76,7 +76,7 @@ TEST(Check, ValueFindings) {
       {"a screen with a directory part",
        [](Config& c) { c.logon_file = "..\\LOGON.BBS"; },
        {3},
-       "never published"},
+       "staging directory only"},
       {"the work files as screens, any case",
        [](Config& c) {
          c.bulletin_file = "Temp.Dat";

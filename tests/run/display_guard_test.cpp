@@ -7,15 +7,17 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
-#include "support/test_support.h"
+#include "support/test_support_posix.h"
 
 namespace filescreens {
 namespace {
@@ -33,6 +35,7 @@ using test::run_child;
 using test::start_child;
 using test::StartedChild;
 using test::TempDir;
+using test::unstamped;
 using test::wait_for_err;
 using test::write_bytes;
 using Names = std::vector<std::string>;
@@ -99,14 +102,6 @@ struct Board {
   }
   TempDir dir;
 };
-
-// A screen's lines with its stamp line left out, for comparing screens of
-// different runs.
-std::vector<std::string> unstamped(const std::string& screen) {
-  std::vector<std::string> lines = crlf_lines(screen);
-  if (lines.size() > 1) lines.erase(lines.begin() + 1);
-  return lines;
-}
 
 // The published screens of a good run, to hold the screens of later runs against.
 struct Published {
@@ -375,6 +370,63 @@ TEST(DisplayGuard, InterruptsAtSpreadOutMomentsNeverLeaveAPartialDisplay) {
   EXPECT_GT(completed, 0);
 }
 
+// Sets the last change of every temporary file in the directory 11 minutes
+// back, so the next run counts them as left by a killed run.
+void age_temporaries(const std::string& dir) {
+  timespec then{};
+  ::clock_gettime(CLOCK_REALTIME, &then);
+  then.tv_sec -= 11 * 60;
+  const timespec times[2] = {then, then};
+  for (const std::string& name : list_names(dir)) {
+    if (name[0] == '.') ::utimensat(AT_FDCWD, (dir + "/" + name).c_str(), times, 0);
+  }
+}
+
+// SIGKILL to the process group (the tool and its interpreter) at a moment
+// that moves from the start to past the end of a run, round after round:
+// nothing can clean up after such a kill, so each screen in display_dir must
+// be the old one or a complete new one as it stands, and the next run must
+// clear what the killed one left and publish.
+TEST(DisplayGuard, AKillAtAnyMomentLeavesEachScreenOldOrCompleteNew) {
+  const Board board;
+  board.add_names(2000);
+  // The shortest of three runs: the first one meets cold caches.
+  auto run_time = std::chrono::steady_clock::duration::max();
+  for (int i = 0; i < 3; ++i) {
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(board.run().exit_code, 0);
+    run_time = std::min(run_time, std::chrono::steady_clock::now() - started);
+  }
+  const Published good(board);
+  const Names clean = {"LOGON.BBS", "NEWFILES.BBS", "board.cfg", "display", "files"};
+  constexpr int kRounds = 60;
+  int killed = 0, completed = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    board.restore_old_screens();
+    StartedChild child = board.start();
+    // From the start to half a run past its end.
+    std::this_thread::sleep_for(run_time * 3 * round / (2 * kRounds));
+    ::kill(-child.pid, SIGKILL);
+    const ChildResult result = finish_child(child);
+    ++(result.signal == SIGKILL ? killed : completed);
+    for (const auto& [name, old_screen, new_lines] :
+         {std::tuple(std::string("NEWFILES.BBS"), kOldBulletin, good.bulletin),
+          std::tuple(std::string("LOGON.BBS"), kOldLogon, good.logon)}) {
+      const std::string screen = read_bytes(board / ("display/" + name));
+      EXPECT_TRUE(screen == old_screen || unstamped(screen) == new_lines)
+          << "round " << round << ": " << name << " is neither old nor complete";
+    }
+    age_temporaries(board / "display");
+    const ChildResult next = board.run();
+    EXPECT_EQ(next.exit_code, 0) << "round " << round << next.err;
+    EXPECT_TRUE(good.in(board)) << "round " << round << " left "
+                                << testing::PrintToString(list_names(board / "display"));
+    EXPECT_EQ(list_names(board.dir.path), clean) << "round " << round;
+  }
+  EXPECT_GT(killed, 0);
+  EXPECT_GT(completed, 0);
+}
+
 // While one run holds the staging directory (held in its listing), other
 // runs, one without a configuration file among them, wait and touch nothing
 // there; an interrupt ends a wait.
@@ -489,6 +541,22 @@ TEST(DisplayGuard, WorkFilesThatAreNotPlainFilesAreRemovedNotWrittenThrough) {
     EXPECT_FALSE(file_exists(work_file)) << c.what;
     EXPECT_EQ(crlf_lines(read_bytes(board / "display/NEWFILES.BBS")).size(), 10u) << c.what;
   }
+}
+
+// A listing left by an earlier run that the interpreter cannot overwrite
+// (read-only) would otherwise be read as this run's and published.
+TEST(DisplayGuard, AReadOnlyListingLeftBehindIsNeverPublished) {
+  const Board board;
+  board.add_names(3);
+  ASSERT_EQ(board.run().exit_code, 0);
+  const Published good(board);
+  const std::string stale = board / "temp.dat";
+  write_bytes(stale, "STALE.ZIP\r\n");
+  ::chmod(stale.c_str(), 0444);
+  const ChildResult result = board.run();
+  EXPECT_EQ(result.exit_code, 75) << result.err;
+  EXPECT_NE(result.err.find("Error 75 at pgm-ctr: 403"), std::string::npos) << result.err;
+  EXPECT_TRUE(good.in(board));
 }
 
 // An empty display_dir would be the host's root once joined with a screen

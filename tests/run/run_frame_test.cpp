@@ -14,7 +14,7 @@
 #include "runtime/locations.h"
 #include "runtime/run_error.h"
 #include "runtime/run_frame.h"
-#include "support/test_support.h"
+#include "support/test_support_posix.h"
 
 namespace filescreens {
 namespace {

@@ -18,29 +18,9 @@ namespace {
 using test::file_exists;
 using test::read_bytes;
 using test::run_error_of;
+using test::ScopedEnv;
 using test::TempDir;
 using test::write_bytes;
-
-// Sets (or, with nullopt, removes) an environment variable for one test.
-struct ScopedEnv {
-  ScopedEnv(const std::string& name, const std::optional<std::string>& value) : name(name) {
-    if (const char* old = ::getenv(name.c_str())) saved = old;
-    if (value) {
-      ::setenv(name.c_str(), value->c_str(), 1);
-    } else {
-      ::unsetenv(name.c_str());
-    }
-  }
-  ~ScopedEnv() {
-    if (saved) {
-      ::setenv(name.c_str(), saved->c_str(), 1);
-    } else {
-      ::unsetenv(name.c_str());
-    }
-  }
-  std::string name;
-  std::optional<std::string> saved;
-};
 
 // A recording interpreter: writes its argument count and arguments, one per line.
 std::string write_recorder(const TempDir& dir) {

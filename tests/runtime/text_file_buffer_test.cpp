@@ -13,7 +13,7 @@
 #include "runtime/run_frame.h"
 #include "runtime/text_file.h"
 #include "support/run_error_test_util.h"
-#include "support/test_support.h"
+#include "support/test_support_posix.h"
 
 namespace filescreens {
 namespace {
@@ -129,7 +129,7 @@ TEST(TextFileBuffer, FrameFlushesAtEveryEnd) {
 
   EXPECT_EQ(run_in_frame([&] {
               leave_open(kept);
-              raise_run_error(5);
+              raise_run_error(ErrorNumber::kInvalidCall);
             }),
             5);
   EXPECT_EQ(read_bytes(kept), "pending");
@@ -138,7 +138,7 @@ TEST(TextFileBuffer, FrameFlushesAtEveryEnd) {
   EXPECT_EQ(run_in_frame([&] { leave_open(kFullDevice); }), 61);
   EXPECT_EQ(run_in_frame([&] {
               leave_open(kFullDevice);
-              raise_run_error(5);
+              raise_run_error(ErrorNumber::kInvalidCall);
             }),
             5);
   EXPECT_EQ(next_free_file(), 1);
@@ -150,20 +150,13 @@ TEST(TextFileBuffer, CommandSeesEveryByteWritten) {
   const std::string script = dir / "copier.sh";
   write_bytes(script, "#!/bin/sh\ncat '" + dir.path + "/out.txt' > '" + dir.path + "/seen.txt'\n");
   ::chmod(script.c_str(), 0755);
-  const char* old = ::getenv("COMSPEC");
-  const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
-  ::setenv("COMSPEC", script.c_str(), 1);
+  const test::ScopedEnv comspec("COMSPEC", script);
   const FileNumber file = next_free_file();
   open_for_writing(file, dir / "out.txt");
   write_text(file, "ABC");
   end_line(file);
   run_command("anything");
   close_file(file);
-  if (saved) {
-    ::setenv("COMSPEC", saved->c_str(), 1);
-  } else {
-    ::unsetenv("COMSPEC");
-  }
   EXPECT_EQ(read_bytes(dir / "seen.txt"), "ABC\r\n");
 }
 
@@ -175,8 +168,11 @@ TEST(TextFileBuffer, ScreenOnAFullDiskIsError61) {
   ::mkdir((dir / "board").c_str(), 0755);
   ::mkdir((dir / "display").c_str(), 0755);
   write_bytes(dir / "board/A.ZIP", "");
+  // The bulletin is a link to the full device: a screen is always written in
+  // the staging directory.
+  ::symlink(kFullDevice.c_str(), (dir / "FULL.TXT").c_str());
   write_bytes(dir / "board.cfg",
-              "display\r\n" + kFullDevice + "\r\nNONE\r\nboard\r\nNONE\r\n1\r\n2\r\n3\r\n4\r\n");
+              "display\r\nFULL.TXT\r\nNONE\r\nboard\r\nNONE\r\n1\r\n2\r\n3\r\n4\r\n");
   const test::ChildResult result = test::run_child(
       {test::kFilescreens, "board.cfg"}, {dir.path, {{"COMSPEC", test::kInterpreter}}, ""});
   EXPECT_NE(result.err.find("Error 61 at pgm-ctr: 303"), std::string::npos) << result.err;

@@ -1,8 +1,11 @@
-// Helpers shared by the tests: temporary directories, whole-file reads and
-// writes, and running a program of the build as a child process.
+// Helpers shared by the tests on every platform: temporary directories,
+// whole-file reads and writes, a variable of the environment set for one
+// test, and the programs under test. What only one platform has (processes,
+// terminals, permissions) is in its own part, test_support_<platform>.h; a
+// platform's test_support_<platform>.cpp also makes the fresh directory of
+// TempDir and sets the environment for ScopedEnv.
 #pragma once
 
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,49 +35,30 @@ struct StagingDir {
   std::string saved;
 };
 
+// Sets (or, with nullopt, removes) an environment variable for as long as
+// the value lives; the old value comes back afterwards. With the name alone
+// it only keeps the old value for the end.
+struct ScopedEnv {
+  explicit ScopedEnv(const std::string& name);
+  ScopedEnv(const std::string& name, const std::optional<std::string>& value);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+  std::string name;
+  std::optional<std::string> saved;
+};
+
 void write_bytes(const std::string& path, const std::string& bytes);
 std::string read_bytes(const std::string& path);
 // The lines of a file that ends every line with CR LF, without their line
 // ends; bytes after the last CR LF fail the test.
 std::vector<std::string> crlf_lines(const std::string& bytes);
+// A screen's lines with its stamp line (the second) left out, for comparing
+// the screens of different runs.
+std::vector<std::string> unstamped(const std::string& screen);
 bool file_exists(const std::string& path);
 // Sorted names of the entries of a directory.
 std::vector<std::string> list_names(const std::string& dir);
-
-// Runs a program as a child in its own session (no controlling terminal),
-// in options.cwd, and collects its output and exit status.
-struct ChildResult {
-  int exit_code = -1;  // the exit status, or -1 when killed by a signal
-  int signal = 0;      // the signal that ended it, or 0
-  std::string out;     // standard output
-  std::string err;     // standard error
-};
-
-struct ChildOptions {
-  std::string cwd;                                        // "" keeps the current one
-  std::map<std::string, std::optional<std::string>> env;  // nullopt removes a variable
-  std::string input;                                      // standard input ("" = empty)
-  int user_id = -1;  // when >= 0, the child runs as this user (and group of the same number)
-};
-
-ChildResult run_child(const std::vector<std::string>& argv, const ChildOptions& options = {});
-
-// A child started and not yet waited for; its process id is also its
-// process group's (it leads a session of its own). Standard input is empty.
-struct StartedChild {
-  int pid = -1;
-  int out_fd = -1;
-  int err_fd = -1;
-  std::string err;  // what wait_for_err has read of standard error so far
-};
-StartedChild start_child(const std::vector<std::string>& argv, const ChildOptions& options = {});
-// Reads the child's standard error until it holds text; false when it ends first.
-bool wait_for_err(StartedChild& child, const std::string& text);
-// Collects the rest of the output and waits for the child to end.
-ChildResult finish_child(StartedChild& child);
-
-// The user id tests run unprivileged children as when they run as root.
-constexpr int kNobody = 65534;
 
 // Paths of the programs under test.
 inline const std::string kFilescreens = FILESCREENS_BIN;

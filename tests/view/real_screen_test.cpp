@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/cp437.h"
-#include "support/test_support.h"
+#include "support/test_support_posix.h"
 #include "view/html_render.h"
 
 namespace filescreens::view {

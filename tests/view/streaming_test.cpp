@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "support/test_support.h"
+#include "support/test_support_posix.h"
 #include "view/html_render.h"
 #include "view/terminal_render.h"
 

@@ -1,4 +1,4 @@
-#include "run/config.h"
+#include "config/config.h"
 
 #include "runtime/run_error.h"
 #include "runtime/string_ops.h"

@@ -7,7 +7,7 @@
 namespace filescreens {
 
 // The marker that leaves a screen or the banner title out.
-inline const std::string kNone = "NONE";
+inline const std::string kNoneMarker = "NONE";
 
 struct Config {
   std::string display_dir;
