@@ -1,15 +1,17 @@
 #!/bin/sh
 # The yardstick of bench/run: the same two screens as filescreens, made by a
-# shell pipeline. find lists the board, sort orders it as "DIR /B /O" does
-# (directories first, then by the upper-cased name, then by the name itself),
-# and one awk filters the index files out and writes both screens straight
-# into the display directory.
+# shell pipeline, the fastest one found. ls lists the board, a first awk
+# adds the sort key, sort orders it as "DIR /B /O" does (directories first,
+# then by the upper-cased name, then by the name itself), and one awk filters
+# the index files out and writes both screens straight into the display
+# directory. It neither syncs the screens nor publishes them atomically.
 #
 #   cd STAGING && bench/peer.sh board.cfg
 #
 # It reads the same nine-line configuration file. It handles what the boards
-# of bench/run hold: plain ASCII names without tabs or line breaks, screen
-# names without a directory part, configuration values without inner LFs.
+# of bench/run hold: plain ASCII names without line breaks, regular files
+# and directories only (no links), screen names without a directory part,
+# configuration values without inner LFs.
 set -eu
 export LC_ALL=C
 
@@ -44,10 +46,15 @@ PEER_STAMP="@X0F        @X0EThis screen compiled on date: @X0C$(date +%m-%d-%Y) 
 export PEER_DISPLAY PEER_BULLETIN PEER_LOGON PEER_TITLE PEER_BACK PEER_RULE PEER_TITLE_COLOR
 export PEER_ENTRY PEER_STAMP
 
-tab=$(printf '\t')
-find -L "$(to_host "$listed_dir")" -mindepth 1 -maxdepth 1 ! -name '.*' \( -type f -o -type d \) \
-  -printf '%y\t%f\n' |
-  sort -t "$tab" -k1,1 -k2,2f |
+# ls -f lists in directory order without a stat of each entry, and -p marks
+# the directories. The first awk drops hidden names and puts the sort key in
+# front: 0 for a directory (listed first), the upper-cased name, the name.
+ls -f -p "$(to_host "$listed_dir")" |
+  awk '
+substr($0, 1, 1) == "." { next }
+/\/$/ { name = substr($0, 1, length($0) - 1); print "0/" toupper(name) "/" name; next }
+{ print "1/" toupper($0) "/" $0 }' |
+  sort -t/ -k1,1 -k2,2 -k3,3 |
   awk '
 function line(file, text) { printf "%s\r\n", text > file }
 
@@ -86,7 +93,8 @@ BEGIN {
 }
 
 {
-  name = toupper(substr($0, 3))
+  split($0, field, "/")
+  name = field[2]
   if (name in index_name) next
   if (listed++ == 0) {
     if (bulletin != "") head(bulletin, "bulletin")

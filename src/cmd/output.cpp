@@ -3,7 +3,7 @@
 namespace filescreens::cmd {
 namespace {
 
-constexpr std::size_t kChunk = 64 * 1024;
+constexpr std::size_t kChunk = 1024 * 1024;
 
 // After a failed write nothing more is written, so a file holds the output
 // up to where the disk filled, never with a piece missing in its middle.
@@ -17,10 +17,16 @@ void write_pending(Output& out) {
 
 }  // namespace
 
+// The buffer is never outgrown: what waits goes first when the bytes would
+// not fit, and bytes of a chunk or more go straight to the target.
 void put(Output& out, std::string_view bytes) {
+  if (out.pending.size() + bytes.size() > kChunk) write_pending(out);
+  if (bytes.size() >= kChunk) {
+    if (!os::try_write_file(out.target, bytes.data(), bytes.size())) out.failed = true;
+    return;
+  }
   if (out.pending.capacity() < kChunk) out.pending.reserve(kChunk);
   out.pending.append(bytes);
-  if (out.pending.size() >= kChunk) write_pending(out);
 }
 
 bool finish_output(Output& out) {

@@ -86,11 +86,13 @@ bool build_file_list(const std::string& listed_dir) {
 
   // One line at a time: the listing may hold any number of names.
   at(Location::kListingFilter);
+  // One string serves every line, upper-cased where it stands.
+  std::string line;
   while (!at_end_of_file(raw)) {
-    const std::string upper = upper_case(read_line(raw));
-    if (is_index_name(upper)) continue;
-    write_text(filtered, upper);
-    end_line(filtered);
+    read_line_into(raw, line);
+    for (char& c : line) c = upper_case_byte(c);
+    if (is_index_name(line)) continue;
+    write_line(filtered, line);
   }
   flush_file(filtered);
 

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <optional>
-#include <vector>
 
 #include "config/config.h"
 #include "listing/file_list.h"
@@ -57,12 +56,15 @@ struct HandleCloser {
 // value goes out of scope unless it was renamed into place, so a failed copy,
 // a run error elsewhere or a break leaves no temporary file behind; the error
 // itself travels on to main untouched.
+// It stays open from the copy to its sync.
 struct TemporaryFile {
   std::string name;  // empty until the file exists, and again once it is renamed
+  os::Handle handle = os::kNoHandle;
   TemporaryFile() = default;
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
   ~TemporaryFile() {
+    if (handle != os::kNoHandle) os::close_handle(handle);
     if (!name.empty()) os::delete_file_quietly(name);
   }
 };
@@ -101,19 +103,21 @@ std::string temporary_name(const std::string& display_dir, const std::string& na
 }
 
 // A name that is taken already is never an error: another one is tried.
-os::Handle create_temporary(const std::string& display_dir, const std::string& name,
-                            TemporaryFile& temporary) {
+void create_temporary(const std::string& display_dir, const std::string& name,
+                      TemporaryFile& temporary) {
   for (;;) {
     std::string candidate = temporary_name(display_dir, name);
     if (const std::optional<os::Handle> handle = os::create_new_file(candidate)) {
       temporary.name = std::move(candidate);
-      return *handle;
+      temporary.handle = *handle;
+      return;
     }
   }
 }
 
 // Copies the staged screen into a new temporary file beside its place in the
-// display directory and makes it durable; the old screen is not touched yet.
+// display directory and starts writing it to disk; the old screen is not
+// touched yet.
 void copy_to_temporary(const std::string& display_dir, const std::string& name,
                        TemporaryFile& temporary) {
   const std::string target = joined_path(display_dir, name);
@@ -122,9 +126,9 @@ void copy_to_temporary(const std::string& display_dir, const std::string& name,
   os::check_may_change(target);
   remove_leftovers(display_dir, name);
   const HandleCloser source{os::open_file(name, os::Access::kRead)};
-  const HandleCloser copy{create_temporary(display_dir, name, temporary)};
-  os::copy_data(source.handle, copy.handle);
-  os::sync_file(copy.handle);
+  create_temporary(display_dir, name, temporary);
+  os::copy_data(source.handle, temporary.handle);
+  os::start_sync(temporary.handle);
 }
 
 void rename_into_place(const std::string& display_dir, const std::string& name,
@@ -204,6 +208,12 @@ void publish_screens(const std::string& display_dir, const std::string& bulletin
   if (bulletin) copy_to_temporary(display_dir, bulletin_file, bulletin_copy);
   at(Location::kPublishLogon);
   if (logon) copy_to_temporary(display_dir, logon_file, logon_copy);
+  // Each copy is durable before it is renamed into place. The first one's
+  // data went to disk while the second was made, so the two syncs wait once.
+  at(Location::kPublishBulletin);
+  if (bulletin) os::sync_file(bulletin_copy.handle);
+  at(Location::kPublishLogon);
+  if (logon) os::sync_file(logon_copy.handle);
   stop_on_break();
   // The renames follow one right after the other.
   at(Location::kPublishBulletin);

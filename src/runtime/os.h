@@ -8,8 +8,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace filescreens::os {
@@ -42,12 +44,16 @@ std::size_t read_file_at(Handle handle, std::int64_t offset, char* buffer, std::
 void write_file(Handle handle, const char* data, std::size_t size);
 // The same for the end of a run that is already failing: a failure is ignored.
 void write_file_quietly(Handle handle, const char* data, std::size_t size) noexcept;
-// Copies the rest of from's data onto to; fails as read_file and write_file do.
+// Appends the rest of from's data to to, inside the kernel where the host can
+// (POSIX: copy_file_range); fails as read_file and write_file do.
 void copy_data(Handle from, Handle to);
 void truncate_file(Handle handle);
 std::int64_t file_size(Handle handle);
 // Makes what was written durable before a rename publishes the file.
 void sync_file(Handle handle);
+// Starts writing the file's data to disk without waiting, so that a later
+// sync_file finds less to do; never fails (sync_file reports what failed).
+void start_sync(Handle handle) noexcept;
 // Never fails: a failing close is ignored.
 void close_handle(Handle handle) noexcept;
 // For a caller that words each failure itself (the command interpreter), the
@@ -75,6 +81,18 @@ enum class OnFailure { kRaise, kEmpty };
 // The entries of a directory ("" is the current one), "." and ".." left out.
 // A directory that cannot be read raises (missing: 76) or gives no entries.
 std::vector<DirEntry> list_directory(const std::string& dir, OnFailure on_failure);
+
+// One entry as the directory is read; its name lasts only during the call.
+struct DirEntryView {
+  std::string_view name;
+  bool directory = false;
+  bool hidden = false;
+  bool system = false;
+};
+// The same entries handed to visit one at a time as they are read, in large
+// reads: a big directory is held only by the caller, and only as it chooses.
+void visit_directory(const std::string& dir, OnFailure on_failure,
+                     const std::function<void(const DirEntryView&)>& visit);
 
 struct ChangedFile {
   std::string name;

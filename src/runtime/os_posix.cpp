@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <memory>
 #include <string_view>
 
 #include "runtime/os.h"
@@ -139,11 +140,12 @@ int unlink_file(const std::string& host) {
   return ::unlink(host.c_str()) == 0 ? 0 : errno;
 }
 
-// The type comes from readdir where the file system gives it; only links and
-// entries of unknown type cost a stat (which follows a link, as DOS sees the
-// file it names). A link that leads nowhere is neither a file nor a directory.
-void set_type(DirEntry& entry, DIR* stream, const dirent& found) {
-  switch (found.d_type) {
+// The type comes from the directory where the file system gives it; only
+// links and entries of unknown type cost a stat (which follows a link, as DOS
+// sees the file it names). A link that leads nowhere is neither a file nor a
+// directory.
+void set_type(DirEntryView& entry, int dir_fd, const char* name, unsigned char type) {
+  switch (type) {
     case DT_DIR:
       entry.directory = true;
       return;
@@ -157,13 +159,22 @@ void set_type(DirEntry& entry, DIR* stream, const dirent& found) {
       return;
   }
   struct stat st;
-  if (::fstatat(::dirfd(stream), found.d_name, &st, 0) != 0) {
+  if (::fstatat(dir_fd, name, &st, 0) != 0) {
     entry.system = true;
     return;
   }
   entry.directory = S_ISDIR(st.st_mode);
   entry.system = !S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode);
 }
+
+// copy_file_range is asked for this much at a time; the plain copy moves
+// blocks of kCopyBlock bytes.
+constexpr std::size_t kCopyChunk = 1 << 30;
+constexpr std::size_t kCopyBlock = 1 << 20;
+
+// One getdents64 call takes this many bytes of entries (about 40,000 names):
+// a big directory is read in few calls.
+constexpr std::size_t kDirectoryReadSize = 1 << 20;
 
 // Writes all of the bytes: 0 when done, else the errno of the failing write,
 // or kShortWrite when a write took nothing.
@@ -181,19 +192,39 @@ int write_all(int fd, const char* data, std::size_t size) noexcept {
   return 0;
 }
 
-// Large blocks keep the number of read and write calls for a big file low.
-constexpr std::size_t kCopyBlock = 64 * 1024;
+// Closes the descriptor when it goes out of scope, also when a visit raises.
+struct HandleCloser {
+  int fd;
+  ~HandleCloser() { ::close(fd); }
+};
 
-// Copies until the end of in's data: 0 when done, else the errno of the
-// failing read or write, or kShortWrite.
+// Appends the rest of in's data to out, inside the kernel where the host can
+// (copy_file_range), else in large reads and writes: 0 when done, else the
+// errno of the failing copy, read or write, or kShortWrite.
 int copy_all(int in, int out) {
-  std::vector<char> block(kCopyBlock);
+  for (bool first = true;; first = false) {
+    const ssize_t copied = ::copy_file_range(in, nullptr, out, nullptr, kCopyChunk, 0);
+    if (copied > 0) continue;
+    if (copied < 0 && errno == EINTR) continue;
+    // Nothing at the start may be a file whose size says 0 but that has data
+    // to read (as under /proc); the plain loop finds out.
+    if (copied == 0 && !first) return 0;
+    // Hosts and file systems without it, or files it does not take (a pipe, a
+    // device, one opened for appending, two file systems on an old kernel):
+    // the plain loop does the rest.
+    if (copied < 0 && errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP &&
+        errno != EBADF) {
+      return errno;
+    }
+    break;
+  }
+  const std::unique_ptr<char[]> block(new char[kCopyBlock]);
   for (;;) {
-    const ssize_t got = ::read(in, block.data(), block.size());
+    const ssize_t got = ::read(in, block.get(), kCopyBlock);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return errno;
     if (got == 0) return 0;
-    if (const int error = write_all(out, block.data(), static_cast<std::size_t>(got))) {
+    if (const int error = write_all(out, block.get(), static_cast<std::size_t>(got))) {
       return error;
     }
   }
@@ -303,10 +334,17 @@ void copy_data(Handle from, Handle to) {
   if (error != 0) raise_os_error(error, "");
 }
 
+// An empty file is left alone: on ext4 a truncation to zero marks the file
+// as one being replaced, and its data is then allocated and written out at
+// close, which costs a big screen several milliseconds there and again when
+// the next run deletes it.
 void truncate_file(Handle handle) {
   const int fd = static_cast<int>(handle);
-  if (is_device(handle)) return;
-  if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) < 0) raise_os_error(errno, "");
+  struct stat st;
+  if (::fstat(fd, &st) != 0) raise_os_error(errno, "");
+  if (!S_ISREG(st.st_mode)) return;
+  if (st.st_size > 0 && ::ftruncate(fd, 0) != 0) raise_os_error(errno, "");
+  if (::lseek(fd, 0, SEEK_SET) < 0) raise_os_error(errno, "");
 }
 
 std::int64_t file_size(Handle handle) {
@@ -318,6 +356,10 @@ std::int64_t file_size(Handle handle) {
 void sync_file(Handle handle) {
   if (is_device(handle)) return;
   if (::fsync(static_cast<int>(handle)) != 0 && errno != EINVAL) raise_os_error(errno, "");
+}
+
+void start_sync(Handle handle) noexcept {
+  if (!is_device(handle)) ::sync_file_range(static_cast<int>(handle), 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 void close_handle(Handle handle) noexcept {
@@ -349,23 +391,43 @@ Handle standard_output() {
 }
 
 std::vector<DirEntry> list_directory(const std::string& dir, OnFailure on_failure) {
+  std::vector<DirEntry> entries;
+  visit_directory(dir, on_failure, [&entries](const DirEntryView& found) {
+    entries.push_back({std::string(found.name), found.directory, found.hidden, found.system});
+  });
+  return entries;
+}
+
+void visit_directory(const std::string& dir, OnFailure on_failure,
+                     const std::function<void(const DirEntryView&)>& visit) {
   const std::string host = dir.empty() ? "." : host_path(dir);
-  DIR* stream = ::opendir(host.c_str());
-  if (stream == nullptr) {
-    if (on_failure == OnFailure::kEmpty) return {};
+  int fd;
+  do {
+    fd = ::open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    if (on_failure == OnFailure::kEmpty) return;
     raise_directory_error(errno, host);
   }
-  std::vector<DirEntry> entries;
-  while (const dirent* found = ::readdir(stream)) {
-    const std::string_view name = found->d_name;
-    if (name == "." || name == "..") continue;
-    DirEntry& entry = entries.emplace_back();
-    entry.name = name;
-    entry.hidden = name[0] == '.';
-    set_type(entry, stream, *found);
+  const HandleCloser closer{fd};
+  // The buffer is only touched as far as the kernel fills it.
+  const std::unique_ptr<char[]> buffer(new char[kDirectoryReadSize]);
+  for (;;) {
+    const ssize_t got = ::getdents64(fd, buffer.get(), kDirectoryReadSize);
+    if (got < 0 && errno == EINTR) continue;
+    // A directory that fails while it is read gives what was read so far.
+    if (got <= 0) return;
+    for (ssize_t at = 0; at < got;) {
+      const auto* found = reinterpret_cast<const dirent64*>(buffer.get() + at);
+      at += found->d_reclen;
+      DirEntryView entry;
+      entry.name = found->d_name;
+      if (entry.name == "." || entry.name == "..") continue;
+      entry.hidden = entry.name[0] == '.';
+      set_type(entry, fd, found->d_name, found->d_type);
+      visit(entry);
+    }
   }
-  ::closedir(stream);
-  return entries;
 }
 
 std::vector<ChangedFile> list_changed_files(const std::string& dir) {

@@ -64,6 +64,11 @@ std::string clean_line(const std::string& s) {
   return strip_right(strip_left(strip_right(strip_left(s, lf), lf), cr), cr);
 }
 
+void clean_line_in_place(std::string& s) {
+  const auto is_line_end = [](char c) { return c == '\n' || c == '\r'; };
+  if (!s.empty() && (is_line_end(s.front()) || is_line_end(s.back()))) s = clean_line(s);
+}
+
 std::string char_text(int code) {
   if (code < 0 || code > 255) raise_run_error(kInvalidArgument);
   return std::string(1, static_cast<char>(code));

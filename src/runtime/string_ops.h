@@ -60,6 +60,8 @@ std::string strip_left(const std::string& s, const std::string& set);
 std::string strip_right(const std::string& s, const std::string& set);
 // LF bytes stripped from both ends, then CR bytes.
 std::string clean_line(const std::string& s);
+// The same in place; a line without an LF or a CR at either end stays untouched.
+void clean_line_in_place(std::string& s);
 // The one-byte string of a code 0 to 255; any other code is error 5.
 std::string char_text(int code);
 

@@ -1,6 +1,7 @@
 #include "runtime/text_file.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "runtime/os.h"
@@ -69,6 +70,12 @@ void fill_buffer(OpenFile& file) {
   file.next = 0;
 }
 
+// The first c in [begin, end), or end.
+const char* first_of(const char* begin, const char* end, char c) {
+  const void* found = std::memchr(begin, c, static_cast<std::size_t>(end - begin));
+  return found == nullptr ? end : static_cast<const char*>(found);
+}
+
 int peek_byte(OpenFile& file) {
   if (file.next == file.count) fill_buffer(file);
   if (file.count == 0) return kNoByte;
@@ -117,8 +124,9 @@ void open_as(FileNumber number, const std::string& name, Mode mode) {
   file.device = os::is_device(file.handle);
   if (mode == Mode::kWrite) {
     os::truncate_file(file.handle);
-    // One piece never outgrows the string limit, so the buffer never grows.
-    file.pending.reserve(kWriteBlockSize + kMaxTextLength);
+    // One piece never outgrows the string limit (and its line end), so the
+    // buffer never grows.
+    file.pending.reserve(kWriteBlockSize + kMaxTextLength + 2);
   } else {
     file.buffer.resize(file.device ? 1 : g_read_block_size);
     if (!file.device) fill_buffer(file);
@@ -143,27 +151,32 @@ void open_for_writing(FileNumber number, const std::string& name) {
 }
 
 std::string read_line(FileNumber number) {
+  std::string line;
+  read_line_into(number, line);
+  return line;
+}
+
+void read_line_into(FileNumber number, std::string& line) {
   OpenFile& file = open_file_in(number, Mode::kRead);
   const char line_end = file.line_end;
-  std::string line;
+  line.clear();
   for (;;) {
     if (peek_byte(file) == kNoByte) break;
     // The run of ordinary bytes in the buffer goes into the line at once.
     const char* begin = file.buffer.data() + file.next;
     const char* end = file.buffer.data() + file.count;
-    const char* stop =
-        std::find_if(begin, end, [line_end](char c) { return c == line_end || c == kCtrlZ; });
-    line.append(begin, stop);
+    const char* stop = first_of(begin, end, line_end);
+    stop = first_of(begin, stop, kCtrlZ);
+    line.append(begin, static_cast<std::size_t>(stop - begin));
     check_text_length(line.size());
     file.next += static_cast<std::size_t>(stop - begin);
     if (stop == end) continue;
     if (*stop == kCtrlZ) break;  // not consumed: the next read meets it again
     ++file.next;
     if (line_end == kCr && peek_byte(file) == kLf) ++file.next;
-    return line;
+    return;
   }
   if (line.empty()) raise_run_error(kReadPastEnd);
-  return line;
 }
 
 void write_text(FileNumber number, const std::string& text) {
@@ -175,6 +188,22 @@ void end_line(FileNumber number) {
   OpenFile& file = open_file_in(number, Mode::kWrite);
   static constexpr char kLineEnd[] = {kCr, kLf};
   buffer_bytes(file, kLineEnd, sizeof kLineEnd);
+}
+
+void write_line(FileNumber number, std::string_view text) {
+  OpenFile& file = open_file_in(number, Mode::kWrite);
+  file.pending.append(text);
+  file.pending.append({kCr, kLf});
+  if (file.pending.size() >= kWriteBlockSize) flush_file(file);
+}
+
+void write_line(FileNumber number, std::initializer_list<std::string_view> pieces,
+                std::size_t blanks) {
+  OpenFile& file = open_file_in(number, Mode::kWrite);
+  for (const std::string_view piece : pieces) file.pending.append(piece);
+  file.pending.append(blanks, ' ');
+  file.pending.append({kCr, kLf});
+  if (file.pending.size() >= kWriteBlockSize) flush_file(file);
 }
 
 bool at_end_of_file(FileNumber number) {

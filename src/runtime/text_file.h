@@ -8,16 +8,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace filescreens {
 
 using FileNumber = std::int16_t;
 
 // A disk file is read in blocks of this many bytes (a device byte by byte).
-constexpr std::size_t kReadBlockSize = 32768;
-// Written bytes go to the operating system once this many are waiting.
-constexpr std::size_t kWriteBlockSize = 32768;
+constexpr std::size_t kReadBlockSize = 128 * 1024;
+// Written bytes go to the operating system once this many are waiting: a
+// screen of 100,000 names goes out in about 30 writes.
+constexpr std::size_t kWriteBlockSize = 256 * 1024;
 
 enum class FlushFailure {
   kRaise,   // the first failing write raises its run error
@@ -32,10 +35,20 @@ void open_for_reading(FileNumber number, const std::string& name);
 void open_for_writing(FileNumber number, const std::string& name);
 // The next line without its line end; 62 when no data is left, 15 when too long.
 std::string read_line(FileNumber number);
+// The same into line, whose room is used again: a long list reads without
+// making a string per line.
+void read_line_into(FileNumber number, std::string& line);
 // One piece of text (nothing for an empty one); a short write is 61.
 void write_text(FileNumber number, const std::string& text);
 // Writes CR LF.
 void end_line(FileNumber number);
+// write_text and end_line in one step.
+void write_line(FileNumber number, std::string_view text);
+// The pieces one after another and that many blanks as one line, straight
+// into the file's buffer; the caller has checked the line against the string
+// limit.
+void write_line(FileNumber number, std::initializer_list<std::string_view> pieces,
+                std::size_t blanks);
 // True at the end of the file or at a Ctrl-Z; consumes nothing.
 bool at_end_of_file(FileNumber number);
 // Writes what waits in the buffer of a file open for writing; a failing write raises.

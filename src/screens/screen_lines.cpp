@@ -99,18 +99,29 @@ std::string banner_line(const Config& config, ScreenKind kind) {
                                                       : title_line(config, kind);
 }
 
-// Called once for every listed name: only a name holding an "@" is copied.
-// Callers choose the names, and the board would act on a code in them
-// ("@HANGUP@.ZIP" hangs up on everyone shown the screen), so each "@" that
-// opens one is written as "?"; the name keeps its length and the row its width.
-std::string entry_row(const Config& config, const std::string& name) {
-  const std::size_t blanks = fill(59 - text_length(name));
-  if (name.find('@') == std::string::npos) {
-    return joined({"@X", config.back_color, config.entry_color, kTwentyBlanks, name}, blanks);
+// Called once for every listed name: only a name holding an "@" is copied. Callers choose the
+// names, and the board would act on a code in them ("@HANGUP@.ZIP" hangs up on everyone shown the
+// screen), so each "@" that opens one is written as "?"; the name keeps its length and the row its
+// width.
+std::string entry_row_start(const Config& config) {
+  return joined({"@X", config.back_color, config.entry_color, kTwentyBlanks});
+}
+
+EntryRow entry_row_parts(const std::string& start, const std::string& name, std::string& scratch) {
+  EntryRow row{start, name, fill(59 - text_length(name))};
+  check_text_length(start.size() + name.size() + row.blanks);
+  if (name.find('@') != std::string::npos) {
+    scratch = without_display_codes(name);
+    row.name = scratch;
   }
-  return joined(
-      {"@X", config.back_color, config.entry_color, kTwentyBlanks, without_display_codes(name)},
-      blanks);
+  return row;
+}
+
+std::string entry_row(const Config& config, const std::string& name) {
+  const std::string start = entry_row_start(config);
+  std::string scratch;
+  const EntryRow row = entry_row_parts(start, name, scratch);
+  return joined({row.start, row.name}, row.blanks);
 }
 
 std::string closing_line() {

@@ -4,7 +4,9 @@
 // The band is 79 columns; colour texts and titles are inserted as they stand.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "config/config.h"
 
@@ -29,6 +31,17 @@ std::string banner_line(const Config& config, ScreenKind kind);
 // Each "@" of the name that opens a display code ("@X" and two hex digits, or
 // "@" and letters, digits, ":", "#" or "-" up to the next "@") is written as "?".
 std::string entry_row(const Config& config, const std::string& name);
+// "@X", the colours and the twenty blanks that every entry row starts with.
+std::string entry_row_start(const Config& config);
+// An entry row in parts, for a writer that puts them straight into its
+// file's buffer: the start, the name as shown (in scratch when it holds an
+// "@") and the blanks after it. A row too long for a string is run error 15.
+struct EntryRow {
+  std::string_view start;
+  std::string_view name;
+  std::size_t blanks = 0;
+};
+EntryRow entry_row_parts(const std::string& start, const std::string& name, std::string& scratch);
 std::string closing_line();
 
 }  // namespace filescreens

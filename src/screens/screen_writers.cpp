@@ -59,11 +59,6 @@ ScreenFiles open_files(const WriterSteps& steps, const std::string& screen_name)
   return files;
 }
 
-void write_line(FileNumber screen, const std::string& text) {
-  write_text(screen, text);
-  end_line(screen);
-}
-
 // The stamp line is built once per run, by whichever writer needs it first.
 const StampLine& stamp_of_run(const WriterSteps& steps, StampLine& stamp) {
   if (stamp.empty()) {
@@ -83,8 +78,16 @@ void write_screen(const WriterSteps& steps, const Config& config, const ScreenFi
   write_line(files.screen, rule_line(config));
   write_line(files.screen, banner_line(config, steps.kind));
   write_line(files.screen, rule_line(config));
+  // One name string serves every name of the list, and each row goes
+  // straight into the screen's buffer.
+  const std::string start = entry_row_start(config);
+  std::string name;
+  std::string scratch;
   while (!at_end_of_file(files.list)) {
-    write_line(files.screen, entry_row(config, clean_line(read_line(files.list))));
+    read_line_into(files.list, name);
+    clean_line_in_place(name);
+    const EntryRow row = entry_row_parts(start, name, scratch);
+    write_line(files.screen, {row.start, row.name}, row.blanks);
   }
   write_line(files.screen, rule_line(config));
   write_line(files.screen, closing_line());

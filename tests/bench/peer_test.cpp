@@ -1,7 +1,9 @@
 // bench/peer.sh, the shell pipeline that bench/run times filescreens against,
-// must write the very screens that filescreens writes for the same board,
-// stamp line aside; otherwise the comparison is not fair.
+// and bench/limit.c, the limit program, must write the very screens that
+// filescreens writes for the same board, stamp line aside; otherwise the
+// comparison is not fair.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +67,14 @@ std::string run_in(const TempDir& dir, const std::string& who, const Board& boar
   return display;
 }
 
+// The C compiler bench/run builds the limit program with, or "" without one.
+std::string c_compiler() {
+  for (const char* path : {"/usr/bin/cc", "/usr/local/bin/cc"}) {
+    if (::access(path, X_OK) == 0) return path;
+  }
+  return "";
+}
+
 TEST(BenchPeer, WritesTheSameScreensAsFilescreens) {
   const Board boards[] = {
       {"title, both screens", "BULLET.BBS", "LOGON.BBS", "New Uploads", true},
@@ -72,6 +82,14 @@ TEST(BenchPeer, WritesTheSameScreensAsFilescreens) {
       {"title wider than the band", "BULLET.BBS", "NONE", std::string(72, 'T').c_str(), true},
       {"empty board", "BULLET.BBS", "LOGON.BBS", "Files", false},
   };
+  const std::string cc = c_compiler();
+  const TempDir programs;
+  const std::string limit = programs / "limit";
+  if (!cc.empty()) {
+    const test::ChildResult built =
+        run_child({cc, "-O2", "-o", limit, kSourceDir + "/bench/limit.c"});
+    ASSERT_EQ(built.exit_code, 0) << built.err;
+  }
   for (const Board& board : boards) {
     TempDir dir;
     ::mkdir((dir / "board").c_str(), 0755);
@@ -82,14 +100,19 @@ TEST(BenchPeer, WritesTheSameScreensAsFilescreens) {
     }
     const std::string ours = run_in(dir, "filescreens", board, {test::kFilescreens, "board.cfg"},
                                     {"", {{"COMSPEC", test::kInterpreter}}, ""});
-    const std::string peers =
-        run_in(dir, "peer", board, {"/bin/sh", kSourceDir + "/bench/peer.sh", "board.cfg"}, {});
-    // The same screens, fresh or stale, in both display directories.
-    ASSERT_EQ(test::list_names(peers), test::list_names(ours)) << board.what;
-    for (const std::string& screen : test::list_names(ours)) {
-      EXPECT_EQ(without_stamp(read_bytes(peers + "/" + screen)),
-                without_stamp(read_bytes(ours + "/" + screen)))
-          << board.what << " " << screen;
+    std::vector<std::pair<std::string, std::string>> yardsticks = {
+        {"peer.sh",
+         run_in(dir, "peer", board, {"/bin/sh", kSourceDir + "/bench/peer.sh", "board.cfg"}, {})}};
+    if (!cc.empty())
+      yardsticks.emplace_back("limit", run_in(dir, "limit", board, {limit, "board.cfg"}, {}));
+    // The same screens, fresh or stale, in every display directory.
+    for (const auto& [who, display] : yardsticks) {
+      ASSERT_EQ(test::list_names(display), test::list_names(ours)) << who << " " << board.what;
+      for (const std::string& screen : test::list_names(ours)) {
+        EXPECT_EQ(without_stamp(read_bytes(display + "/" + screen)),
+                  without_stamp(read_bytes(ours + "/" + screen)))
+            << who << " " << board.what << " " << screen;
+      }
     }
     for (const std::string& screen : {board.bulletin, board.logon}) {
       if (board.with_names && screen != "NONE") {

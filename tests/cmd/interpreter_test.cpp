@@ -74,6 +74,54 @@ TEST(Interpreter, DirPathForms) {
 
 // The listing goes out in chunks: one longer than a chunk arrives whole and
 // in order, and a target that takes nothing is reported either way.
+// DIR sorts on the first 8 upper-cased bytes first: names that agree there
+// are ordered by the rest of the upper-cased name, then by the host name,
+// also when two host names show as one name (the size column tells them apart).
+TEST(Interpreter, DirOrdersNamesThatAgreeInTheirFirstEightBytes) {
+  TempDir dir;
+  make_dir(dir / "files");
+  for (const char* name : {"prefixab_", "PrefixAB.zip", "prefixab", "prefixab\xC3\x84", "prefixabz",
+                           "prefixa", "prefixab.ZIP", "PREFIXAB", "prefixab\x8E", "prefixab.a"}) {
+    write_bytes(dir / "files/" + name, name);
+  }
+  auto result = run_cmd(dir, "DIR files /B /O > out.dat");
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(read_bytes(dir / "out.dat"),
+            "prefixa\r\nPREFIXAB\r\nprefixab\r\nprefixab.a\r\nPrefixAB.zip\r\n"
+            "prefixab.ZIP\r\nprefixabz\r\nprefixab_\r\nprefixab\x8E\r\nprefixab\x8E\r\n");
+  result = run_cmd(dir, "DIR files /O > out.dat");
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  const std::string listing = read_bytes(dir / "out.dat");
+  const std::string last_two = "             9  prefixab\x8E\r\n            10  prefixab\x8E\r\n";
+  ASSERT_GE(listing.size(), last_two.size());
+  EXPECT_EQ(listing.substr(listing.size() - last_two.size()), last_two);
+}
+
+// DIR keeps what the sort key leaves out of each name in blocks of 1 MiB:
+// 5,000 names of 240 bytes fill several, and every name comes back whole,
+// its letter case in the first 8 bytes included.
+TEST(Interpreter, DirGivesBackLongNamesWholeFromALargeListing) {
+  TempDir dir;
+  make_dir(dir / "long");
+  std::string expected;
+  for (int i = 0; i < 5000; ++i) {
+    char number[8];
+    std::snprintf(number, sizeof number, "%05d", 4999 - i);
+    const std::string name = std::string(i % 2 ? "PrEfIx\x84_" : "pReFiX\x84_") + number +
+                             std::string(225, i % 3 ? 'x' : 'Y');
+    write_bytes(dir / "long/" + name, "");
+  }
+  for (int i = 4999; i >= 0; --i) {
+    char number[8];
+    std::snprintf(number, sizeof number, "%05d", 4999 - i);
+    expected += std::string(i % 2 ? "PrEfIx\x84_" : "pReFiX\x84_") + number +
+                std::string(225, i % 3 ? 'x' : 'Y') + "\r\n";
+  }
+  const auto result = run_cmd(dir, "DIR long /B /O > out.dat");
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(read_bytes(dir / "out.dat"), expected);
+}
+
 TEST(Interpreter, LongListingArrivesWholeAndAnUnwritableOutputIsReported) {
   TempDir dir;
   make_dir(dir / "many");

@@ -185,6 +185,52 @@ TEST(TryForms, RefuseAsTheRaisingOnesDoAndWriteWhatTheyAreGiven) {
   EXPECT_FALSE(file_exists(path("file.dat")));
 }
 
+// The one copy loop of the publishing and the interpreter's COPY: inside the
+// kernel between two files, by reads and writes from a pipe or from a file
+// whose size says 0 but that has data, and a full disk is 61 (false for COPY).
+TEST(CopyData, CopiesTheRestOfAFileOrAPipeAndAFullDiskIsDiskFull) {
+  const TempDir dir;
+  const std::string data = std::string(300 * 1024, 'a') + "end";
+  write_bytes(dir / "from.dat", data);
+  const os::Handle from = os::open_file(dir / "from.dat", os::Access::kRead);
+  char first[3];
+  ASSERT_EQ(os::read_file(from, first, sizeof first), sizeof first);
+  const os::Handle to = os::open_file(dir / "to.dat", os::Access::kEmptied);
+  os::write_file(to, "xy", 2);
+  os::copy_data(from, to);
+  os::start_sync(to);
+  os::sync_file(to);
+  os::close_handle(to);
+  os::close_handle(from);
+  EXPECT_EQ(read_bytes(dir / "to.dat"), "xy" + data.substr(sizeof first));
+
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe(pipe_ends), 0);
+  ASSERT_EQ(::write(pipe_ends[1], "piped", 5), 5);
+  ::close(pipe_ends[1]);
+  const os::Handle piped = os::open_file(dir / "piped.dat", os::Access::kEmptied);
+  os::copy_data(pipe_ends[0], piped);
+  os::close_handle(piped);
+  ::close(pipe_ends[0]);
+  EXPECT_EQ(read_bytes(dir / "piped.dat"), "piped");
+
+  const os::Handle again = os::open_file(dir / "from.dat", os::Access::kRead);
+  const os::Handle full = os::open_file("/dev/full", os::Access::kWrite);
+  EXPECT_EQ(run_error_of([&] { os::copy_data(again, full); }), 61);
+  os::close_handle(again);
+  const os::Handle once_more = os::open_file(dir / "from.dat", os::Access::kRead);
+  EXPECT_FALSE(os::try_copy_data(once_more, full));
+  os::close_handle(full);
+  os::close_handle(once_more);
+
+  const os::Handle status = os::open_file("/proc/self/status", os::Access::kRead);
+  const os::Handle copy = os::open_file(dir / "status.dat", os::Access::kEmptied);
+  EXPECT_TRUE(os::try_copy_data(status, copy));
+  os::close_handle(copy);
+  os::close_handle(status);
+  EXPECT_EQ(read_bytes(dir / "status.dat").rfind("Name:", 0), 0u);
+}
+
 TEST(CheckListable, ExistingDirectoriesAndFilesPassEverythingElseIsPathNotFound) {
   const KindsFixture f;
   const std::string in = f.dir.path + "\\";
