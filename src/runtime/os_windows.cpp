@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <string_view>
 #include <vector>
 
 #include "runtime/error_numbers.h"
@@ -221,6 +223,12 @@ std::wstring entry_path(const std::string& dir, const wchar_t* name) {
   return pattern + name;
 }
 
+// Ends a directory search however its loop is left.
+struct SearchCloser {
+  HANDLE search;
+  ~SearchCloser() { ::FindClose(search); }
+};
+
 bool is_dot_entry(const wchar_t* name) {
   return std::wstring_view(name) == L"." || std::wstring_view(name) == L"..";
 }
@@ -386,6 +394,9 @@ void sync_file(Handle handle) {
   if (!::FlushFileBuffers(as_handle(handle))) raise_last_error();
 }
 
+// Windows has no write-behind hint that does not wait: sync_file does it all.
+void start_sync(Handle) noexcept {}
+
 void close_handle(Handle handle) noexcept {
   ::CloseHandle(as_handle(handle));
 }
@@ -411,35 +422,44 @@ Handle standard_output() {
   return as_os_handle(::GetStdHandle(STD_OUTPUT_HANDLE));
 }
 
+std::vector<DirEntry> list_directory(const std::string& dir, OnFailure on_failure) {
+  std::vector<DirEntry> entries;
+  visit_directory(dir, on_failure, [&entries](const DirEntryView& found) {
+    entries.push_back({std::string(found.name), found.directory, found.hidden, found.system});
+  });
+  return entries;
+}
+
 // Hidden and system come from the attributes, as on DOS. A link is listed as
 // what it leads to; one that leads nowhere is neither file nor directory.
-std::vector<DirEntry> list_directory(const std::string& dir, OnFailure on_failure) {
+void visit_directory(const std::string& dir, OnFailure on_failure,
+                     const std::function<void(const DirEntryView&)>& visit) {
   WIN32_FIND_DATAW found;
   HANDLE search = ::FindFirstFileW(all_entries_of(dir).c_str(), &found);
-  std::vector<DirEntry> entries;
   if (search == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND || on_failure == OnFailure::kEmpty) return entries;
+    if (error == ERROR_FILE_NOT_FOUND || on_failure == OnFailure::kEmpty) return;
     raise_directory_error(error);
   }
+  const SearchCloser closer{search};
   do {
     if (is_dot_entry(found.cFileName)) continue;
-    DirEntry& entry = entries.emplace_back();
-    entry.name = to_bytes(found.cFileName);
+    const std::string name = to_bytes(found.cFileName);
+    DirEntryView entry;
+    entry.name = name;
     DWORD attributes = found.dwFileAttributes;
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
       attributes = attributes_of(entry_path(dir, found.cFileName));
-      if (!exists(attributes)) {
-        entry.system = true;
-        continue;
-      }
     }
-    entry.directory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    entry.hidden = (attributes & FILE_ATTRIBUTE_HIDDEN) != 0;
-    entry.system = (attributes & (FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE)) != 0;
+    if (!exists(attributes)) {
+      entry.system = true;
+    } else {
+      entry.directory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+      entry.hidden = (attributes & FILE_ATTRIBUTE_HIDDEN) != 0;
+      entry.system = (attributes & (FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE)) != 0;
+    }
+    visit(entry);
   } while (::FindNextFileW(search, &found));
-  ::FindClose(search);
-  return entries;
 }
 
 std::vector<ChangedFile> list_changed_files(const std::string& dir) {
