@@ -90,7 +90,9 @@ void delete_matching(const std::string& pattern) {
 
 std::string literal_name(const std::string& value) {
   // A NUL would end the argument there and cut the command short.
-  if (value.find_first_of(std::string("\"\0", 2)) != std::string::npos) {
+  // On Windows a "%" too: cmd.exe expands %NAME% inside quotes as well.
+  if (value.find_first_of(std::string("\"\0", 2) + os::unquotable_characters()) !=
+      std::string::npos) {
     raise_run_error(kUnquotable);
   }
   return needs_quotes(value) ? "\"" + value + "\"" : value;

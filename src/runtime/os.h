@@ -1,5 +1,5 @@
 // The one seam between the system and the operating system. This header
-// includes no OS header; os_posix.cpp implements it (os_windows.cpp will).
+// includes no OS header; os_posix.cpp and os_windows.cpp implement it.
 // Names are the system's own ("\" separates directories); each function turns
 // them into host paths itself. A failing call raises the run error that its
 // OS failure maps to, unless its comment says otherwise. A name holding a NUL
@@ -25,7 +25,8 @@ enum class Access {
   kAppended,  // an existing or a new file, for writing at its end
 };
 
-// The host path for a name of the system ("\" becomes the host's separator).
+// The host path for a name of the system ("\" becomes the host's separator;
+// on Windows "/" becomes "\", and the bytes stay CP437).
 std::string host_path(const std::string& name);
 
 // A file the system may not change (is_read_only) opened for writing fails
@@ -68,9 +69,11 @@ struct DirEntry {
   std::string name;  // as the directory stores it
   bool directory = false;
   // An entry that a listing leaves out unless asked for. POSIX: a name
-  // beginning with ".".
+  // beginning with ".". Windows: the HIDDEN attribute.
   bool hidden = false;
-  bool system = false;  // anything that is neither a regular file nor a directory
+  // Anything that is neither a regular file nor a directory (Windows: the
+  // SYSTEM attribute, or a link that leads nowhere).
+  bool system = false;
 };
 
 enum class OnFailure { kRaise, kEmpty };
@@ -121,6 +124,7 @@ void remove_unless_plain_file(const std::string& name);
 // True for a file the system may not change, whoever asks: a regular file (a
 // link followed) marked read-only. False for anything else, a missing name
 // included. Fails only for a NUL. POSIX: a file without the owner-write bit.
+// Windows: the READONLY attribute.
 bool is_read_only(const std::string& name);
 // Raises 75 when the system may not change what stands at the name: a
 // read-only file or a directory, as open_file and delete_file refuse them.
@@ -129,7 +133,8 @@ void check_may_change(const std::string& name);
 void delete_file(const std::string& name);
 // Removes the name when it can, whatever its permission bits; never fails.
 void delete_file_quietly(const std::string& name) noexcept;
-// Replaces to with from in one step.
+// Replaces to with from in one step. On Windows a target that another
+// process holds open is tried again for about 2 s before the failure counts.
 void rename_file(const std::string& from, const std::string& to);
 std::int64_t process_id();
 // A number from the host's random source, or from the clock where it has none.
@@ -149,7 +154,17 @@ std::string current_directory();
 // delete_file without a run error: false when refused or failed.
 bool try_delete_file(const std::string& name);
 
-// The environment entries as the process received them ("NAME=value").
+// The command tail as the host passed it, where the host keeps one line
+// (Windows: the text after the program name); nullopt where the program gets
+// separate arguments (POSIX), which the caller joins.
+std::optional<std::string> raw_command_tail();
+// Characters besides the double quote that no quoting keeps literal for the
+// host's command interpreter ("%" for cmd.exe, which expands %NAME% inside
+// quotes too).
+const char* unquotable_characters();
+
+// The environment entries as the process received them ("NAME=value"); on
+// Windows, whose names have no case, the names are given in upper case.
 std::vector<std::string> environment();
 // Starts the command interpreter at path with the command tail "/C command"
 // (no tail for an empty command: it then reads its commands from standard
@@ -158,12 +173,13 @@ std::vector<std::string> environment();
 // alike meanwhile; an interpreter that the interrupt or quit key ended sets
 // the break request too. Raises only when it cannot start (64 for a NUL,
 // which would cut the tail short). POSIX: argv {path, "/C", command}, ended by SIGINT or SIGQUIT.
+// Windows: the command line "<path>" /C command, ended by Ctrl-C (0xC000013A).
 int run_interpreter(const std::string& path, const std::string& command);
 
 // The exclusive lock of the current directory (the staging directory), held
-// until the process ends; no file is made (POSIX: flock on the directory). kTry gives up at once
-// and returns false while another process holds it; kWait waits for it and returns false only when
-// an interrupt came meanwhile.
+// until the process ends; no file is made (POSIX: flock on the directory; Windows: a named
+// mutex of the directory's identity). kTry gives up at once and returns false while another
+// process holds it; kWait waits for it and returns false only when an interrupt came meanwhile.
 enum class LockWait { kTry, kWait };
 bool lock_current_directory(LockWait wait);
 
@@ -194,7 +210,8 @@ void clear_break_request();
 // Throws away keys typed ahead on a terminal.
 void discard_typed_keys();
 // Ends the process as an interrupt ends it, so a calling script stops too
-// (POSIX: by SIGINT with its default action).
+// (POSIX: by SIGINT with its default action; Windows: exit status 0xC000013A,
+// as cmd.exe shows an interrupted program).
 [[noreturn]] void end_by_interrupt();
 
 }  // namespace filescreens::os

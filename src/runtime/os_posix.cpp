@@ -565,6 +565,14 @@ bool try_delete_file(const std::string& name) {
   return unlink_file(host_path(name)) == 0;
 }
 
+std::optional<std::string> raw_command_tail() {
+  return std::nullopt;
+}
+
+const char* unquotable_characters() {
+  return "";
+}
+
 std::vector<std::string> environment() {
   std::vector<std::string> entries;
   for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {

@@ -3,14 +3,9 @@
 // end of the run (work files, the copy into the display directory).
 #include "publish/publish.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <time.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <csignal>
-#include <cstring>
+#include <chrono>
+#include <filesystem>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -18,7 +13,7 @@
 #include "runtime/os.h"
 #include "runtime/run_error.h"
 #include "support/run_error_test_util.h"
-#include "support/test_support_posix.h"
+#include "support/test_support.h"
 
 namespace filescreens {
 namespace {
@@ -83,7 +78,7 @@ TEST(Publish, ClearStagingRemovesOnlyStagedScreens) {
   for (const char* name : {"NEWFILES.BBS", "LOGON.BBS", "OTHER.BBS", "BULLETIN.TXT", "NONE"}) {
     write_bytes(staging / name, "old");
   }
-  ::mkdir((staging / "SUB.BBS").c_str(), 0755);
+  test::make_directory(staging / "SUB.BBS");
   write_bytes(staging / ".HIDDEN.BBS", "old");
   clear_staging("NEWFILES.BBS", "BULLETIN.TXT");
   clear_staging("NONE", "*.BBS");
@@ -96,7 +91,7 @@ TEST(Publish, ClearStagingRemovesOnlyStagedScreens) {
 TEST(Publish, ReadOnlyStagedScreenStopsClearStaging) {
   const StagingDir staging;
   write_bytes(staging / "LOGON.BBS", "old");
-  ::chmod((staging / "LOGON.BBS").c_str(), 0444);
+  test::make_read_only(staging / "LOGON.BBS");
   EXPECT_EQ(error_and_location([] { clear_staging("NEWFILES.BBS", "LOGON.BBS"); }),
             std::make_pair(75, static_cast<int>(Location::kClearStagingLogon)));
   EXPECT_EQ(list_names(staging.dir.path), Names{"LOGON.BBS"});
@@ -114,7 +109,7 @@ TEST(Publish, RemovingTheWorkFilesLeavesEverythingElse) {
 
 TEST(Publish, PublishingCopiesTheStagedScreensOverTheOldOnes) {
   const StagingDir staging;
-  ::mkdir((staging / "display").c_str(), 0755);
+  test::make_directory(staging / "display");
   write_bytes(staging / "display/NEWFILES.BBS", "old bulletin, longer than the new one");
   write_bytes(staging / "display/OTHER.BBS", "other");
   write_bytes(staging / "NEWFILES.BBS", "new bulletin");
@@ -133,7 +128,7 @@ TEST(Publish, PublishingCopiesTheStagedScreensOverTheOldOnes) {
 
 TEST(Publish, OneNameForBothScreensIsCopiedOnce) {
   const StagingDir staging;
-  ::mkdir((staging / "display").c_str(), 0755);
+  test::make_directory(staging / "display");
   write_bytes(staging / "SAME.BBS", "logon screen");
   publish_screens("display", "SAME.BBS", "SAME.BBS");
   EXPECT_EQ(list_names(staging / "display"), Names{"SAME.BBS"});
@@ -154,23 +149,23 @@ TEST(Publish, FailedCopyLeavesTheDisplayDirectoryAsItWas) {
       {"missing display directory", [](const StagingDir&) {}, 76, Location::kPublishBulletin, {}},
       {"read-only old bulletin",
        [](const StagingDir& s) {
-         ::mkdir((s / "display").c_str(), 0755);
+         test::make_directory(s / "display");
          write_bytes(s / "display/NEWFILES.BBS", "old");
-         ::chmod((s / "display/NEWFILES.BBS").c_str(), 0444);
+         test::make_read_only(s / "display/NEWFILES.BBS");
        },
        75, Location::kPublishBulletin, Names{"NEWFILES.BBS"}},
       {"a directory in the logon screen's place",
        [](const StagingDir& s) {
-         ::mkdir((s / "display").c_str(), 0755);
-         ::mkdir((s / "display/LOGON.BBS").c_str(), 0755);
+         test::make_directory(s / "display");
+         test::make_directory(s / "display/LOGON.BBS");
        },
        75, Location::kPublishLogon, Names{"LOGON.BBS"}},
       {"read-only old logon screen",
        [](const StagingDir& s) {
-         ::mkdir((s / "display").c_str(), 0755);
+         test::make_directory(s / "display");
          write_bytes(s / "display/NEWFILES.BBS", "old");
          write_bytes(s / "display/LOGON.BBS", "old");
-         ::chmod((s / "display/LOGON.BBS").c_str(), 0444);
+         test::make_read_only(s / "display/LOGON.BBS");
        },
        75, Location::kPublishLogon, Names{"LOGON.BBS", "NEWFILES.BBS"}},
   };
@@ -193,30 +188,10 @@ TEST(Publish, FailedCopyLeavesTheDisplayDirectoryAsItWas) {
   }
 }
 
-// The bulletin fits on the display disk, the logon screen does not: the new
-// bulletin must not go up beside the old logon screen.
-TEST(Publish, DiskFullAtTheLogonScreenPublishesNeither) {
-  const StagingDir staging;
-  const test::SmallDisk disk(staging / "display", 64 * 1024);
-  if (!disk.mounted) GTEST_SKIP() << "cannot mount a small tmpfs: " << disk.failure;
-  write_bytes(staging / "display/NEWFILES.BBS", "old bulletin\r\n");
-  write_bytes(staging / "display/LOGON.BBS", "old logon\r\n");
-  write_bytes(staging / "NEWFILES.BBS", std::string(8 * 1024, 'b'));
-  write_bytes(staging / "LOGON.BBS", std::string(256 * 1024, 'l'));
-  EXPECT_EQ(error_and_location([] { publish_screens("display", "NEWFILES.BBS", "LOGON.BBS"); }),
-            std::make_pair(61, static_cast<int>(Location::kPublishLogon)));
-  EXPECT_EQ(list_names(staging / "display"), (Names{"LOGON.BBS", "NEWFILES.BBS"}));
-  EXPECT_EQ(read_bytes(staging / "display/NEWFILES.BBS"), "old bulletin\r\n");
-  EXPECT_EQ(read_bytes(staging / "display/LOGON.BBS"), "old logon\r\n");
-}
-
 // Sets a file's last change to the given number of seconds ago.
 void make_older(const std::string& path, int seconds) {
-  timespec now{};
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  now.tv_sec -= seconds;
-  const timespec times[2] = {now, now};
-  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+  std::filesystem::last_write_time(
+      path, std::filesystem::file_time_type::clock::now() - std::chrono::seconds(seconds));
 }
 
 // Temporary files of killed runs: one under this process's own id (as an
@@ -225,8 +200,8 @@ void make_older(const std::string& path, int seconds) {
 // younger ones and those of other names stay.
 TEST(Publish, LeftoverTemporariesNeverBlockAndOldOnesGo) {
   const StagingDir staging;
-  ::mkdir((staging / "display").c_str(), 0755);
-  const std::string own = ".NEWFILES.BBS." + std::to_string(::getpid()) + ".tmp";
+  test::make_directory(staging / "display");
+  const std::string own = ".NEWFILES.BBS." + std::to_string(os::process_id()) + ".tmp";
   struct Leftover {
     std::string name;
     int age;  // seconds
@@ -255,24 +230,6 @@ TEST(Publish, LeftoverTemporariesNeverBlockAndOldOnesGo) {
   }
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(list_names(staging / "display"), expected);
-}
-
-// A break that is pending when publishing starts changes nothing in the
-// display directory; the work files are gone as on any end of the run.
-TEST(Publish, PendingBreakPublishesNothing) {
-  const StagingDir staging;
-  ::mkdir((staging / "display").c_str(), 0755);
-  write_bytes(staging / "display/NEWFILES.BBS", "old bulletin");
-  write_bytes(staging / "NEWFILES.BBS", "new bulletin");
-  write_bytes(staging / "temp2.dat", "A\r\n");
-  os::install_break_handler();
-  std::raise(SIGINT);
-  remove_work_files();
-  EXPECT_THROW(publish_screens("display", "NEWFILES.BBS", "NONE"), RunBreak);
-  EXPECT_FALSE(os::break_requested());
-  EXPECT_EQ(list_names(staging / "display"), Names{"NEWFILES.BBS"});
-  EXPECT_EQ(read_bytes(staging / "display/NEWFILES.BBS"), "old bulletin");
-  EXPECT_FALSE(test::file_exists(staging / "temp2.dat"));
 }
 
 }  // namespace

@@ -1,13 +1,11 @@
 // A whole run over a file area whose names, chosen by callers, hold display
 // codes: the published screens hold only the codes of the system and of the
 // sysop's configuration, and the viewer shows those names as callers see them.
-#include <sys/stat.h>
-
 #include <regex>
 
 #include <gtest/gtest.h>
 
-#include "support/test_support_posix.h"
+#include "support/test_support.h"
 
 namespace filescreens {
 namespace {
@@ -40,14 +38,14 @@ TEST(CallerNames, PublishedScreensHoldNoCodeFromAName) {
   write_bytes(
       board / "board.cfg",
       "display\r\nNEWFILES.BBS\r\nLOGON.BBS\r\nfiles\r\nNEW @X1CFILES\r\n1\r\nB\r\nE\r\nF\r\n");
-  ::mkdir((board / "files").c_str(), 0755);
-  ::mkdir((board / "display").c_str(), 0755);
+  test::make_directory(board / "files");
+  test::make_directory(board / "display");
   for (const char* name : {"@HANGUP@.ZIP", "@x0f@cls@.txt", "@delay:99@.arj", "@QOFF@",
                            "@WAIT@@CLS@.TXT", "MAIL@HOME.TXT", "GAME.ZIP"}) {
     write_bytes(board / "files/" + name, "");
   }
-  const auto run = run_child({test::kFilescreens, "board.cfg"},
-                             {board.path, {{"COMSPEC", test::kInterpreter}}, ""});
+  const auto run =
+      run_child({test::kFilescreens, "board.cfg"}, {board.path, {{"COMSPEC", test::kComspec}}, ""});
   ASSERT_EQ(run.exit_code, 0) << run.err;
 
   const std::vector<std::string> shown = {"?DELAY:99@.ARJ",  "?HANGUP@.ZIP",  "?QOFF@",

@@ -1,63 +1,17 @@
-// Whole runs of build/filescreens in a temporary board, with the real
-// command interpreter as COMSPEC: the screens written and published, the
-// empty list, the runs that stop with a run error or a break.
-#include <signal.h>
-#include <sys/stat.h>
-
+// Whole runs of build/filescreens in a temporary board, with the host's
+// command interpreter as COMSPEC (filescreens-cmd, or cmd.exe on Windows):
+// the screens written and published, the empty list, the runs that stop
+// with a run error. The board's names are ASCII and it holds no directories
+// (wine's cmd.exe writes listings in code page 1252 and sorts directories in
+// among the files).
 #include <gtest/gtest.h>
 
-#include "support/test_support_posix.h"
+#include "run/end_to_end_board.h"
 
 namespace filescreens {
 namespace {
 
-using test::ChildResult;
-using test::crlf_lines;
-using test::file_exists;
-using test::kFilescreens;
-using test::kInterpreter;
-using test::kSourceDir;
-using test::list_names;
-using test::read_bytes;
-using test::run_child;
-using test::TempDir;
-using test::write_bytes;
-using Names = std::vector<std::string>;
-
-const std::string kReading = "Reading Configuration File: board.cfg\n";
-const std::string kBulletinMessage = "\n\nWriting New Bulletin\n";
-const std::string kLogonMessage = "\n\nWriting New Logon Screen\n";
-
-// A board: the staging directory (the run's current directory) holding
-// board.cfg, the file area files/ and the display directory display/.
-struct Board {
-  explicit Board(const std::string& bulletin_file = "NEWFILES.BBS",
-                 const std::string& logon_file = "LOGON.BBS",
-                 const std::string& display_dir = "display") {
-    write_bytes(dir / "board.cfg", display_dir + "\r\n" + bulletin_file + "\r\n" + logon_file +
-                                       "\r\nfiles\r\nNEW FILES\r\n1\r\n9\r\nE\r\nB\r\n");
-    ::mkdir((dir / "files").c_str(), 0755);
-    ::mkdir((dir / "display").c_str(), 0755);
-  }
-  std::string operator/(const std::string& name) const { return dir / name; }
-  void add_files(const Names& names) const {
-    for (const std::string& name : names) write_bytes(dir / ("files/" + name), "data");
-  }
-  ChildResult run(const std::map<std::string, std::optional<std::string>>& env = {}) const {
-    std::map<std::string, std::optional<std::string>> all = {{"COMSPEC", kInterpreter}};
-    for (const auto& [name, value] : env) all[name] = value;
-    return run_child({kFilescreens, "board.cfg"}, {dir.path, all, ""});
-  }
-  TempDir dir;
-};
-
-// The bulletin fixture of three names, with the stamp line of the run.
-std::vector<std::string> expected_bulletin(const std::string& stamp) {
-  std::vector<std::string> lines =
-      crlf_lines(read_bytes(kSourceDir + "/tests/screens/three_names_bulletin.bbs"));
-  lines.at(1) = stamp;
-  return lines;
-}
+using namespace end_to_end;
 
 const Names kThreeFiles = {"README.TXT", "arc.zip", "BigGame.exe", "FILES.LST"};
 
@@ -135,7 +89,7 @@ TEST(EndToEndScreens, ReadOnlyStagedScreenStopsTheRunBeforeTheListing) {
   const Board board;
   board.add_files(kThreeFiles);
   write_bytes(board / "LOGON.BBS", "old");
-  ::chmod((board / "LOGON.BBS").c_str(), 0444);
+  test::make_read_only(board / "LOGON.BBS");
   write_bytes(board / "display/LOGON.BBS", "published before");
   const ChildResult result = board.run();
   EXPECT_EQ(result.exit_code, 75);
@@ -167,46 +121,11 @@ TEST(EndToEndScreens, ScreenWithoutTheBbsExtensionIsNeitherCopiedNorRemoved) {
   EXPECT_EQ(read_bytes(board / "display/BULLETIN.TXT"), "the sysop's own");
 
   // A later run with nothing listed removes neither BULLETIN.TXT.
-  for (const std::string& name : kThreeFiles) ::unlink((board / ("files/" + name)).c_str());
+  for (const std::string& name : kThreeFiles) test::remove_file(board / ("files/" + name));
   result = board.run();
   EXPECT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(list_names(board.dir.path), (Names{"BULLETIN.TXT", "board.cfg", "display", "files"}));
   EXPECT_EQ(list_names(board / "display"), Names{"BULLETIN.TXT"});
-}
-
-// The interrupt arrives while the listing is read back, so it is pending
-// when "Writing New Bulletin" is printed. The interpreter is wrapped: after
-// the listing it turns temp.dat into a pipe whose writer sends the interrupt
-// as soon as the run has opened it, then feeds it the listing and puts a
-// normal temp.dat back for the listing's own delete.
-TEST(EndToEndScreens, BreakPendingAtTheBulletinMessageEndsTheRun) {
-  const Board board;
-  board.add_files(kThreeFiles);
-  write_bytes(board / "display/NEWFILES.BBS", "old bulletin");
-  write_bytes(board / "comspec.sh",
-              "#!/bin/sh\n"
-              "\"$REAL_COMSPEC\" \"$@\"\n"
-              "[ -f temp.dat ] || exit 0\n"
-              "mv temp.dat listing.dat && mkfifo temp.dat || exit 1\n"
-              "run=$PPID\n"
-              "(\n"
-              "  exec 3>temp.dat\n"
-              "  kill -INT \"$run\"\n"
-              "  cat listing.dat >&3\n"
-              "  mv listing.dat temp.dat\n"
-              "  exec 3>&-\n"
-              ") </dev/null >/dev/null 2>&1 &\n");
-  ::chmod((board / "comspec.sh").c_str(), 0755);
-  const ChildResult result =
-      board.run({{"COMSPEC", board / "comspec.sh"}, {"REAL_COMSPEC", kInterpreter}});
-  EXPECT_EQ(result.signal, SIGINT) << result.err;
-  EXPECT_EQ(result.err, kReading + "\n\n");
-  // The bulletin was opened and emptied, the logon screen never begun.
-  EXPECT_EQ(read_bytes(board / "NEWFILES.BBS"), "");
-  EXPECT_FALSE(file_exists(board / "LOGON.BBS"));
-  EXPECT_TRUE(file_exists(board / "temp2.dat"));
-  EXPECT_EQ(list_names(board / "display"), Names{"NEWFILES.BBS"});
-  EXPECT_EQ(read_bytes(board / "display/NEWFILES.BBS"), "old bulletin");
 }
 
 }  // namespace

@@ -12,10 +12,9 @@ TEST(DosPattern, NameMatching) {
     bool matches;
   };
   const Case cases[] = {
-      // Plain names match only themselves, byte for byte.
+      // Plain names match only themselves (letter case: see the _posix and
+      // _windows tests of names).
       {"temp.dat", "temp.dat", true},
-      {"temp.dat", "TEMP.DAT", false},
-      {"NEWFILES.BBS", "newfiles.bbs", false},
       {"temp.dat", "temp.dat2", false},
       // "*" and "*.*" match every name, with or without an extension.
       {"*", "README", true},

@@ -1,7 +1,5 @@
 #include "runtime/text_file.h"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
 #include "support/run_error_test_util.h"
@@ -121,8 +119,8 @@ TEST(TextFile, FileNumbersAndModes) {
 TEST(TextFile, OpenFailures) {
   TempDir dir;
   write_bytes(dir / "locked", "x");
-  ::chmod((dir / "locked").c_str(), 0444);
-  ::mkdir((dir / "sub").c_str(), 0755);
+  test::make_read_only(dir / "locked");
+  test::make_directory(dir / "sub");
   struct Case {
     std::string name;
     bool writing;
@@ -150,7 +148,7 @@ TEST(TextFile, OpenFailures) {
 
 TEST(TextFile, BackslashSeparatesDirectories) {
   TempDir dir;
-  ::mkdir((dir / "sub").c_str(), 0755);
+  test::make_directory(dir / "sub");
   const FileNumber file = next_free_file();
   open_for_writing(file, dir.path + "\\sub\\Name.BBS");
   close_file(file);

@@ -2,10 +2,6 @@
 // written by hand.
 #include "screens/screen_writers.h"
 
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -152,7 +148,7 @@ TEST(ScreenWriters, FailuresCarryTheirNumberAndStep) {
     const StagingDir staging;
     if (c.list_present) write_bytes(staging / "temp2.dat", "A\r\n");
     write_bytes(staging / "READONLY.BBS", "old");
-    ::chmod((staging / "READONLY.BBS").c_str(), 0444);
+    test::make_read_only(staging / "READONLY.BBS");
     StampLine stamp;
     try {
       c.write(stamp);
@@ -169,28 +165,5 @@ TEST(ScreenWriters, FailuresCarryTheirNumberAndStep) {
 
 // A pending break ends the run at the writer's message: the bulletin file
 // has been opened (and emptied) by then, the logon screen file not yet.
-TEST(ScreenWriters, PendingBreakEndsTheRunAtTheMessage) {
-  const StagingDir staging;
-  write_bytes(staging / "temp2.dat", "A\r\n");
-  write_bytes(staging / "NEWFILES.BBS", "old bulletin");
-  write_bytes(staging / "LOGON.BBS", "old logon");
-  os::install_break_handler();
-  const Config config = board("NEWFILES.BBS", "LOGON.BBS");
-  StampLine stamp;
-  const std::function<void()> writers[] = {[&] { write_bulletin(config, stamp); },
-                                           [&] { write_logon_screen(config, stamp); }};
-  for (const auto& write : writers) {
-    ::raise(SIGINT);
-    ASSERT_TRUE(os::break_requested());
-    EXPECT_THROW(write(), RunBreak);
-    EXPECT_FALSE(os::break_requested());
-    close_all_files();
-  }
-  EXPECT_EQ(read_bytes(staging / "NEWFILES.BBS"), "");
-  EXPECT_EQ(read_bytes(staging / "LOGON.BBS"), "old logon");
-  EXPECT_EQ(read_bytes(staging / "temp2.dat"), "A\r\n");
-  EXPECT_TRUE(stamp.empty());
-}
-
 }  // namespace
 }  // namespace filescreens

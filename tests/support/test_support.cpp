@@ -1,3 +1,5 @@
+// The helpers of test_support.h that every platform shares: temporary
+// directories and whole-file reads and writes, through std::filesystem.
 #include "support/test_support.h"
 
 #include <algorithm>
@@ -67,9 +69,23 @@ bool file_exists(const std::string& path) {
 
 std::vector<std::string> list_names(const std::string& dir) {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(dir))
+    names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+void make_directory(const std::string& path) {
+  fs::create_directory(path);
+}
+
+void make_read_only(const std::string& path) {
+  fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+}
+
+void remove_file(const std::string& path) {
+  fs::remove(path);
 }
 
 }  // namespace filescreens::test

@@ -1,11 +1,12 @@
 // Helpers shared by the tests on every platform: temporary directories,
 // whole-file reads and writes, a variable of the environment set for one
-// test, and the programs under test. What only one platform has (processes,
-// terminals, permissions) is in its own part, test_support_<platform>.h; a
-// platform's test_support_<platform>.cpp also makes the fresh directory of
-// TempDir and sets the environment for ScopedEnv.
+// test, child processes, and the programs under test. What only one platform
+// has (other users, small disks) is in its own part, test_support_<platform>.h;
+// a platform's test_support_<platform>.cpp also makes the fresh directory of
+// TempDir, sets the environment for ScopedEnv and starts the child processes.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,11 +60,55 @@ std::vector<std::string> unstamped(const std::string& screen);
 bool file_exists(const std::string& path);
 // Sorted names of the entries of a directory.
 std::vector<std::string> list_names(const std::string& dir);
+void make_directory(const std::string& path);
+// Takes the write permission away (on Windows: sets the READONLY attribute).
+void make_read_only(const std::string& path);
+void remove_file(const std::string& path);
+
+// Runs a program as a child in its own session (no controlling terminal),
+// in options.cwd, and collects its output and exit status. Each platform's
+// part starts it its own way (POSIX: fork and exec; Windows: CreateProcessW,
+// the command line the quoted program and the other arguments as they
+// stand, joined with blanks, so the program sees them exactly).
+struct ChildResult {
+  int exit_code = -1;  // the exit status, or -1 when killed by a signal
+  int signal = 0;      // the signal that ended it, or 0
+  std::string out;     // standard output
+  std::string err;     // standard error
+};
+
+struct ChildOptions {
+  std::string cwd;                                        // "" keeps the current one
+  std::map<std::string, std::optional<std::string>> env;  // nullopt removes a variable
+  std::string input;                                      // standard input ("" = empty)
+  int user_id = -1;  // when >= 0, the child runs as this user (and group of the same number)
+};
+
+ChildResult run_child(const std::vector<std::string>& argv, const ChildOptions& options = {});
+
+// A child started and not yet waited for; its process id is also its
+// process group's (it leads a session of its own). Standard input is empty.
+struct StartedChild {
+  int pid = -1;
+  int out_fd = -1;
+  int err_fd = -1;
+  std::string err;  // what wait_for_err has read of standard error so far
+};
+StartedChild start_child(const std::vector<std::string>& argv, const ChildOptions& options = {});
+// Reads the child's standard error until it holds text; false when it ends first.
+bool wait_for_err(StartedChild& child, const std::string& text);
+// Collects the rest of the output and waits for the child to end.
+ChildResult finish_child(StartedChild& child);
 
 // Paths of the programs under test.
 inline const std::string kFilescreens = FILESCREENS_BIN;
 inline const std::string kInterpreter = FILESCREENS_CMD_BIN;
+// The command interpreter a run uses as COMSPEC: filescreens-cmd on POSIX
+// hosts, cmd.exe on Windows.
+inline const std::string kComspec = FILESCREENS_COMSPEC;
 inline const std::string kViewer = FILESCREENS_VIEW_BIN;
 inline const std::string kSourceDir = FILESCREENS_SOURCE_DIR;
+// An interpreter that ends with the status in FILESCREENS_EXIT_STATUS (hex).
+inline const std::string kExitStatusProgram = FILESCREENS_EXIT_STATUS_BIN;
 
 }  // namespace filescreens::test

@@ -1,11 +1,9 @@
 // A screen that a real run wrote, as the viewer shows it: its rows, their
 // colours, and the HTML page of the viewer program.
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
 #include "runtime/cp437.h"
-#include "support/test_support_posix.h"
+#include "support/test_support.h"
 #include "view/html_render.h"
 
 namespace filescreens::view {
@@ -37,11 +35,11 @@ TEST(RealScreen, BulletinOfARunShowsItsRowsAndColours) {
   write_bytes(board / "board.cfg",
               "display\r\nNEWFILES.BBS\r\nNONE\r\nfiles\r\nNEW FILES\r\n"
               "1\r\nB\r\nE\r\nF\r\n");
-  ::mkdir((board / "files").c_str(), 0755);
-  ::mkdir((board / "display").c_str(), 0755);
+  test::make_directory(board / "files");
+  test::make_directory(board / "display");
   for (const char* name : {"b.zip", "A.TXT", "FILES.LST"}) write_bytes(board / "files/" + name, "");
-  const auto run = run_child({test::kFilescreens, "board.cfg"},
-                             {board.path, {{"COMSPEC", test::kInterpreter}}, ""});
+  const auto run =
+      run_child({test::kFilescreens, "board.cfg"}, {board.path, {{"COMSPEC", test::kComspec}}, ""});
   ASSERT_EQ(run.exit_code, 0) << run.err;
 
   const std::string screen = read_bytes(board / "display/NEWFILES.BBS");

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "support/test_support_posix.h"
+#include "support/test_support.h"
 
 namespace filescreens {
 namespace {

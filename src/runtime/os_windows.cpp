@@ -1,0 +1,805 @@
+// The operating-system seam for Windows. Names of the system are CP437 bytes;
+// every call turns them into UTF-16 and uses the wide-character Win32 API.
+// GetLastError codes 1 to 34 are the DOS codes themselves and go straight
+// into the error table; the few later codes that matter map to their DOS
+// meaning in one place (raise_win32_error).
+#ifndef _CRT_RAND_S
+#define _CRT_RAND_S  // rand_s, the CRT's door to the system's random source
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "runtime/error_numbers.h"
+#include "runtime/os.h"
+#include "runtime/run_error.h"
+
+namespace filescreens::os {
+namespace {
+
+// The exit status of a program that an interrupt ended, as cmd.exe shows it.
+constexpr DWORD kControlCExit = 0xC000013A;
+
+constexpr UINT kSystemCodePage = 437;
+
+volatile LONG g_break_request = 0;
+// The mutex that stands for the staging lock; null until first asked for.
+HANDLE g_lock = nullptr;
+bool g_locked = false;
+
+std::wstring to_wide(const std::string& bytes) {
+  if (bytes.empty()) return {};
+  const int size = static_cast<int>(bytes.size());
+  const int length = ::MultiByteToWideChar(kSystemCodePage, 0, bytes.data(), size, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  ::MultiByteToWideChar(kSystemCodePage, 0, bytes.data(), size, wide.data(), length);
+  return wide;
+}
+
+// A character that CP437 lacks becomes "?".
+std::string to_bytes(const std::wstring& wide) {
+  if (wide.empty()) return {};
+  const int size = static_cast<int>(wide.size());
+  const int length =
+      ::WideCharToMultiByte(kSystemCodePage, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string bytes(static_cast<std::size_t>(length), '\0');
+  ::WideCharToMultiByte(kSystemCodePage, 0, wide.data(), size, bytes.data(), length, nullptr,
+                        nullptr);
+  return bytes;
+}
+
+// The wide host path of a name; "" stands for the current directory.
+std::wstring wide_path(const std::string& name) {
+  const std::wstring wide = to_wide(host_path(name));
+  return wide.empty() ? L"." : wide;
+}
+
+// No component of a path may be longer than this on Windows' file systems; wine
+// does not say so itself, so opening and creating check it first.
+constexpr std::size_t kLongestComponent = 255;
+
+bool has_too_long_component(const std::wstring& path) {
+  std::size_t start = 0;
+  for (std::size_t end; (end = path.find(L'\\', start)) != std::wstring::npos; start = end + 1) {
+    if (end - start > kLongestComponent) return true;
+  }
+  return path.size() - start > kLongestComponent;
+}
+
+[[noreturn]] void raise_win32_error(DWORD error) {
+  switch (error) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      raise_run_error(ErrorNumber::kDiskFull);
+    case ERROR_INVALID_NAME:
+    case ERROR_FILENAME_EXCED_RANGE:
+      raise_run_error(ErrorNumber::kBadFileName);
+    case ERROR_DIRECTORY:  // a file where a directory is meant
+      raise_dos_error(DosCode::kPathNotFound);
+    case ERROR_DIR_NOT_EMPTY:
+      raise_dos_error(DosCode::kAccessDenied);
+    case ERROR_ALREADY_EXISTS:
+      raise_dos_error(static_cast<DosCode>(ERROR_FILE_EXISTS));
+    default:
+      // Codes 1 to 34, and 80 (the file exists), are the DOS codes themselves.
+      const bool dos_code = (error >= 1 && error <= 34) || error == ERROR_FILE_EXISTS;
+      raise_dos_error(dos_code ? static_cast<DosCode>(error) : DosCode::kGeneralFailure);
+  }
+}
+
+[[noreturn]] void raise_last_error() {
+  raise_win32_error(::GetLastError());
+}
+
+// A missing directory itself is "path not found", whatever holds it.
+[[noreturn]] void raise_directory_error(DWORD error) {
+  if (error == ERROR_FILE_NOT_FOUND) raise_dos_error(DosCode::kPathNotFound);
+  raise_win32_error(error);
+}
+
+DWORD attributes_of(const std::wstring& path) {
+  return ::GetFileAttributesW(path.c_str());
+}
+
+bool exists(DWORD attributes) {
+  return attributes != INVALID_FILE_ATTRIBUTES;
+}
+
+bool is_directory_attribute(DWORD attributes) {
+  return exists(attributes) && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool is_read_only_attribute(DWORD attributes) {
+  return exists(attributes) && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+         (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+// DOS refuses to write or delete a read-only file, and a directory where a
+// file is meant. Wine running as root does not enforce the READONLY
+// attribute itself, so the seam looks at it before every change.
+bool may_not_change(const std::wstring& path) {
+  const DWORD attributes = attributes_of(path);
+  return is_directory_attribute(attributes) || is_read_only_attribute(attributes);
+}
+
+// The handle, or INVALID_HANDLE_VALUE with the last error set.
+HANDLE open_handle(const std::wstring& path, Access access) {
+  const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  if (has_too_long_component(path)) {
+    ::SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    return INVALID_HANDLE_VALUE;
+  }
+  if (access == Access::kRead) {
+    if (is_directory_attribute(attributes_of(path))) {
+      ::SetLastError(ERROR_ACCESS_DENIED);
+      return INVALID_HANDLE_VALUE;
+    }
+    return ::CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  }
+  if (may_not_change(path)) {
+    ::SetLastError(ERROR_ACCESS_DENIED);
+    return INVALID_HANDLE_VALUE;
+  }
+  const DWORD rights = access == Access::kAppended ? FILE_APPEND_DATA | SYNCHRONIZE : GENERIC_WRITE;
+  HANDLE handle = ::CreateFileW(path.c_str(), rights, share, nullptr, OPEN_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle != INVALID_HANDLE_VALUE && access == Access::kEmptied &&
+      ::GetFileType(handle) == FILE_TYPE_DISK && !::SetEndOfFile(handle)) {
+    const DWORD error = ::GetLastError();
+    ::CloseHandle(handle);
+    ::SetLastError(error);
+    return INVALID_HANDLE_VALUE;
+  }
+  return handle;
+}
+
+HANDLE as_handle(Handle handle) {
+  return reinterpret_cast<HANDLE>(handle);
+}
+
+Handle as_os_handle(HANDLE handle) {
+  return reinterpret_cast<Handle>(handle);
+}
+
+// 0 when all of the bytes went out, else the last error (ERROR_DISK_FULL
+// when a write took nothing).
+DWORD write_all(HANDLE handle, const char* data, std::size_t size) noexcept {
+  while (size > 0) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+    DWORD put = 0;
+    if (!::WriteFile(handle, data, chunk, &put, nullptr)) return ::GetLastError();
+    if (put == 0) return ERROR_DISK_FULL;
+    data += put;
+    size -= put;
+  }
+  return 0;
+}
+
+// -1 with the last error set, else the count (0 at the end; a pipe whose
+// writer has gone has ended too).
+std::int64_t read_some(HANDLE handle, char* buffer, std::size_t size) noexcept {
+  DWORD got = 0;
+  const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+  if (::ReadFile(handle, buffer, chunk, &got, nullptr)) return got;
+  return ::GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
+}
+
+// Large blocks keep the number of read and write calls for a big file low.
+constexpr std::size_t kCopyBlock = 64 * 1024;
+
+// Copies until the end of from's data: 0 when done, else the last error of
+// the failing read or write (ERROR_DISK_FULL when a write took nothing).
+DWORD copy_all(HANDLE from, HANDLE to) {
+  std::vector<char> block(kCopyBlock);
+  for (;;) {
+    const std::int64_t got = read_some(from, block.data(), block.size());
+    if (got < 0) return ::GetLastError();
+    if (got == 0) return 0;
+    if (const DWORD error = write_all(to, block.data(), static_cast<std::size_t>(got))) {
+      return error;
+    }
+  }
+}
+
+// The search pattern of all entries of a directory of the system ("" is the
+// current one; one ending in a separator or a drive colon is used as it is).
+std::wstring all_entries_of(const std::string& dir) {
+  if (dir.empty()) return L"*";
+  std::wstring pattern = to_wide(host_path(dir));
+  const wchar_t last = pattern.back();
+  if (last != L'\\' && last != L':') pattern += L'\\';
+  return pattern + L'*';
+}
+
+// The path of an entry that a search of all_entries_of(dir) found.
+std::wstring entry_path(const std::string& dir, const wchar_t* name) {
+  std::wstring pattern = all_entries_of(dir);
+  pattern.pop_back();
+  return pattern + name;
+}
+
+// Ends a directory search however its loop is left.
+struct SearchCloser {
+  HANDLE search;
+  ~SearchCloser() { ::FindClose(search); }
+};
+
+bool is_dot_entry(const wchar_t* name) {
+  return std::wstring_view(name) == L"." || std::wstring_view(name) == L"..";
+}
+
+// Seconds since 1601 in 100-nanosecond steps, moved to the Unix epoch.
+constexpr std::int64_t kEpochDifference = 116444736000000000LL;
+constexpr std::int64_t kTicksPerSecond = 10000000LL;
+
+std::int64_t ticks_of(const FILETIME& time) {
+  return static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) |
+                                   time.dwLowDateTime);
+}
+
+struct FileIdentity {
+  bool known = false;
+  BY_HANDLE_FILE_INFORMATION info{};
+};
+
+// Who a name is (volume and file index), a link followed; unknown when the
+// name cannot be opened.
+FileIdentity identity_of(const std::wstring& path) {
+  FileIdentity identity;
+  HANDLE handle = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return identity;
+  identity.known = ::GetFileInformationByHandle(handle, &identity.info) != 0;
+  ::CloseHandle(handle);
+  return identity;
+}
+
+// Whether the name can be opened with these rights (a directory included).
+bool may_open(const std::wstring& path, DWORD rights) {
+  HANDLE handle =
+      ::CreateFileW(path.c_str(), rights, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  ::CloseHandle(handle);
+  return true;
+}
+
+// Whether the directory can be listed: its first entry can be read.
+bool may_list(const std::string& dir, DWORD& error) {
+  WIN32_FIND_DATAW found;
+  HANDLE search = ::FindFirstFileW(all_entries_of(dir).c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) {
+    error = ::GetLastError();
+    return error == ERROR_FILE_NOT_FOUND;  // a drive's root with nothing in it
+  }
+  ::FindClose(search);
+  return true;
+}
+
+BOOL WINAPI on_control_event(DWORD event) {
+  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) {
+    ::InterlockedExchange(&g_break_request, 1);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+HANDLE standard_error() {
+  return ::GetStdHandle(STD_ERROR_HANDLE);
+}
+
+bool is_console(HANDLE handle) {
+  DWORD mode = 0;
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode);
+}
+
+// The rename of a published screen meets a file that a board node holds open;
+// it is tried again for a short time before the failure counts.
+constexpr DWORD kRenameRetryMilliseconds = 2000;
+constexpr DWORD kRenamePauseMilliseconds = 50;
+
+}  // namespace
+
+std::string host_path(const std::string& name) {
+  if (name.find('\0') != std::string::npos) raise_run_error(ErrorNumber::kBadFileName);
+  std::string host = name;
+  std::replace(host.begin(), host.end(), '/', '\\');
+  return host;
+}
+
+Handle open_file(const std::string& name, Access access) {
+  HANDLE handle = open_handle(wide_path(name), access);
+  if (handle == INVALID_HANDLE_VALUE) raise_last_error();
+  return as_os_handle(handle);
+}
+
+std::optional<Handle> create_new_file(const std::string& name) {
+  const std::wstring path = wide_path(name);
+  if (has_too_long_component(path)) raise_run_error(ErrorNumber::kBadFileName);
+  HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle != INVALID_HANDLE_VALUE) return as_os_handle(handle);
+  const DWORD error = ::GetLastError();
+  if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS || exists(attributes_of(path))) {
+    return std::nullopt;
+  }
+  raise_win32_error(error);
+}
+
+bool is_device(Handle handle) {
+  return ::GetFileType(as_handle(handle)) != FILE_TYPE_DISK;
+}
+
+std::size_t read_file(Handle handle, char* buffer, std::size_t size) {
+  const std::int64_t got = read_some(as_handle(handle), buffer, size);
+  if (got < 0) raise_last_error();
+  return static_cast<std::size_t>(got);
+}
+
+// A synchronous handle moves to the end of what an overlapped read read: the
+// position is put back afterwards.
+std::size_t read_file_at(Handle handle, std::int64_t offset, char* buffer, std::size_t size) {
+  LARGE_INTEGER position{}, zero{};
+  if (!::SetFilePointerEx(as_handle(handle), zero, &position, FILE_CURRENT)) raise_last_error();
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset) & 0xFFFFFFFFu);
+  at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
+  DWORD got = 0;
+  const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+  const bool read = ::ReadFile(as_handle(handle), buffer, chunk, &got, &at) != 0;
+  const DWORD error = read ? 0 : ::GetLastError();
+  ::SetFilePointerEx(as_handle(handle), position, nullptr, FILE_BEGIN);
+  if (!read && error != ERROR_HANDLE_EOF) raise_win32_error(error);
+  return read ? got : 0;
+}
+
+void write_file(Handle handle, const char* data, std::size_t size) {
+  const DWORD error = write_all(as_handle(handle), data, size);
+  if (error != 0) raise_win32_error(error);
+}
+
+void write_file_quietly(Handle handle, const char* data, std::size_t size) noexcept {
+  write_all(as_handle(handle), data, size);
+}
+
+void copy_data(Handle from, Handle to) {
+  const DWORD error = copy_all(as_handle(from), as_handle(to));
+  if (error != 0) raise_win32_error(error);
+}
+
+void truncate_file(Handle handle) {
+  if (is_device(handle)) return;
+  LARGE_INTEGER start{};
+  if (!::SetFilePointerEx(as_handle(handle), start, nullptr, FILE_BEGIN) ||
+      !::SetEndOfFile(as_handle(handle))) {
+    raise_last_error();
+  }
+}
+
+std::int64_t file_size(Handle handle) {
+  if (is_device(handle)) return 0;
+  LARGE_INTEGER size{};
+  if (!::GetFileSizeEx(as_handle(handle), &size)) raise_last_error();
+  return size.QuadPart;
+}
+
+void sync_file(Handle handle) {
+  if (is_device(handle)) return;
+  if (!::FlushFileBuffers(as_handle(handle))) raise_last_error();
+}
+
+// Windows has no write-behind hint that does not wait: sync_file does it all.
+void start_sync(Handle) noexcept {}
+
+void close_handle(Handle handle) noexcept {
+  ::CloseHandle(as_handle(handle));
+}
+
+Handle try_open_file(const std::string& name, Access access) {
+  HANDLE handle = open_handle(wide_path(name), access);
+  return handle == INVALID_HANDLE_VALUE ? kNoHandle : as_os_handle(handle);
+}
+
+std::int64_t try_read_file(Handle handle, char* buffer, std::size_t size) noexcept {
+  return read_some(as_handle(handle), buffer, size);
+}
+
+bool try_write_file(Handle handle, const char* data, std::size_t size) noexcept {
+  return write_all(as_handle(handle), data, size) == 0;
+}
+
+bool try_copy_data(Handle from, Handle to) {
+  return copy_all(as_handle(from), as_handle(to)) == 0;
+}
+
+Handle standard_output() {
+  return as_os_handle(::GetStdHandle(STD_OUTPUT_HANDLE));
+}
+
+std::vector<DirEntry> list_directory(const std::string& dir, OnFailure on_failure) {
+  std::vector<DirEntry> entries;
+  visit_directory(dir, on_failure, [&entries](const DirEntryView& found) {
+    entries.push_back({std::string(found.name), found.directory, found.hidden, found.system});
+  });
+  return entries;
+}
+
+// Hidden and system come from the attributes, as on DOS. A link is listed as
+// what it leads to; one that leads nowhere is neither file nor directory.
+void visit_directory(const std::string& dir, OnFailure on_failure,
+                     const std::function<void(const DirEntryView&)>& visit) {
+  WIN32_FIND_DATAW found;
+  HANDLE search = ::FindFirstFileW(all_entries_of(dir).c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || on_failure == OnFailure::kEmpty) return;
+    raise_directory_error(error);
+  }
+  const SearchCloser closer{search};
+  do {
+    if (is_dot_entry(found.cFileName)) continue;
+    const std::string name = to_bytes(found.cFileName);
+    DirEntryView entry;
+    entry.name = name;
+    DWORD attributes = found.dwFileAttributes;
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+      attributes = attributes_of(entry_path(dir, found.cFileName));
+    }
+    if (!exists(attributes)) {
+      entry.system = true;
+    } else {
+      entry.directory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+      entry.hidden = (attributes & FILE_ATTRIBUTE_HIDDEN) != 0;
+      entry.system = (attributes & (FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE)) != 0;
+    }
+    visit(entry);
+  } while (::FindNextFileW(search, &found));
+}
+
+std::vector<ChangedFile> list_changed_files(const std::string& dir) {
+  std::vector<ChangedFile> files;
+  WIN32_FIND_DATAW found;
+  HANDLE search = ::FindFirstFileW(all_entries_of(dir).c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return files;
+  do {
+    const DWORD not_plain =
+        FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+    if (found.dwFileAttributes & not_plain) continue;
+    files.push_back({to_bytes(found.cFileName),
+                     (ticks_of(found.ftLastWriteTime) - kEpochDifference) / kTicksPerSecond});
+  } while (::FindNextFileW(search, &found));
+  ::FindClose(search);
+  return files;
+}
+
+PathProbe probe_path(const std::string& name) {
+  const std::wstring path = wide_path(name);
+  PathProbe probe;
+  const DWORD attributes = attributes_of(path);
+  if (!exists(attributes)) return probe;
+  probe.exists = true;
+  probe.directory = is_directory_attribute(attributes);
+  if (probe.directory) {
+    DWORD error = 0;
+    probe.readable = may_list(name, error);
+    probe.writable = may_open(path, FILE_ADD_FILE);
+  } else {
+    probe.readable = may_open(path, GENERIC_READ);
+    probe.writable = !is_read_only_attribute(attributes) && may_open(path, GENERIC_WRITE);
+  }
+  return probe;
+}
+
+void check_listable(const std::string& name, Listable listable) {
+  const DWORD attributes = attributes_of(wide_path(name));
+  if (!exists(attributes)) raise_directory_error(::GetLastError());
+  if (!is_directory_attribute(attributes)) {
+    if (listable == Listable::kDirectory) raise_dos_error(DosCode::kPathNotFound);
+    return;
+  }
+  DWORD error = 0;
+  if (!may_list(name, error)) raise_directory_error(error);
+}
+
+void remove_unless_plain_file(const std::string& name) {
+  const std::wstring path = wide_path(name);
+  const DWORD attributes = attributes_of(path);
+  if (!exists(attributes)) {
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return;
+    raise_win32_error(error);
+  }
+  const bool link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+    if (!::RemoveDirectoryW(path.c_str())) raise_last_error();
+    return;
+  }
+  if (!link) {
+    const FileIdentity identity = identity_of(path);
+    if (!identity.known || identity.info.nNumberOfLinks <= 1) return;
+  }
+  ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  if (!::DeleteFileW(path.c_str())) raise_last_error();
+}
+
+bool is_read_only(const std::string& name) {
+  return is_read_only_attribute(attributes_of(wide_path(name)));
+}
+
+void check_may_change(const std::string& name) {
+  if (may_not_change(wide_path(name))) raise_dos_error(DosCode::kAccessDenied);
+}
+
+void delete_file(const std::string& name) {
+  const std::wstring path = wide_path(name);
+  if (may_not_change(path)) raise_dos_error(DosCode::kAccessDenied);
+  if (!::DeleteFileW(path.c_str())) raise_last_error();
+}
+
+void delete_file_quietly(const std::string& name) noexcept {
+  if (name.find('\0') != std::string::npos) return;
+  std::string host = name;
+  std::replace(host.begin(), host.end(), '/', '\\');
+  const std::wstring path = to_wide(host);
+  if (::DeleteFileW(path.c_str())) return;
+  ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  ::DeleteFileW(path.c_str());
+}
+
+// A target that a board node holds open refuses the replacement for a while
+// (access denied or a sharing violation): it is tried again for up to
+// kRenameRetryMilliseconds, then the failure counts and the old file stays.
+void rename_file(const std::string& from, const std::string& to) {
+  const std::wstring source = wide_path(from);
+  const std::wstring target = wide_path(to);
+  if (is_read_only_attribute(attributes_of(target))) raise_dos_error(DosCode::kAccessDenied);
+  const ULONGLONG start = ::GetTickCount64();
+  for (;;) {
+    if (::MoveFileExW(source.c_str(), target.c_str(),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return;
+    }
+    const DWORD error = ::GetLastError();
+    const bool held = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
+    if (!held || ::GetTickCount64() - start >= kRenameRetryMilliseconds) raise_win32_error(error);
+    ::Sleep(kRenamePauseMilliseconds);
+  }
+}
+
+std::int64_t process_id() {
+  return static_cast<std::int64_t>(::GetCurrentProcessId());
+}
+
+std::uint64_t random_number() noexcept {
+  unsigned int high = 0, low = 0;
+  if (rand_s(&high) == 0 && rand_s(&low) == 0) {
+    return (static_cast<std::uint64_t>(high) << 32) | low;
+  }
+  // Without the random source a count keeps numbers of one process apart and
+  // the clock those of processes that share an id.
+  static std::uint64_t count = 0;
+  FILETIME now{};
+  ::GetSystemTimePreciseAsFileTime(&now);
+  return static_cast<std::uint64_t>(ticks_of(now)) ^ (++count * 0x9E3779B97F4A7C15u);
+}
+
+bool is_directory(const std::string& name) {
+  return is_directory_attribute(attributes_of(wide_path(name)));
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+  const FileIdentity x = identity_of(wide_path(a));
+  const FileIdentity y = identity_of(wide_path(b));
+  return x.known && y.known && x.info.dwVolumeSerialNumber == y.info.dwVolumeSerialNumber &&
+         x.info.nFileIndexHigh == y.info.nFileIndexHigh &&
+         x.info.nFileIndexLow == y.info.nFileIndexLow;
+}
+
+std::int64_t file_size_of(const std::string& name) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!::GetFileAttributesExW(wide_path(name).c_str(), GetFileExInfoStandard, &data) ||
+      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    return 0;
+  }
+  return static_cast<std::int64_t>((static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) |
+                                   data.nFileSizeLow);
+}
+
+std::string current_directory() {
+  const DWORD length = ::GetCurrentDirectoryW(0, nullptr);
+  if (length == 0) return "";
+  std::wstring buffer(length, L'\0');
+  const DWORD got = ::GetCurrentDirectoryW(length, buffer.data());
+  if (got == 0 || got >= length) return "";
+  buffer.resize(got);
+  return to_bytes(buffer);
+}
+
+bool try_delete_file(const std::string& name) {
+  const std::wstring path = wide_path(name);
+  return !may_not_change(path) && ::DeleteFileW(path.c_str());
+}
+
+bool names_equal(const std::string& a, const std::string& b) {
+  const std::wstring x = to_wide(a);
+  const std::wstring y = to_wide(b);
+  return ::CompareStringOrdinal(x.data(), static_cast<int>(x.size()), y.data(),
+                                static_cast<int>(y.size()), TRUE) == CSTR_EQUAL;
+}
+
+std::optional<std::string> raw_command_tail() {
+  const wchar_t* line = ::GetCommandLineW();
+  // cmd's rule: the program name ends at the first blank or tab outside
+  // double quotes.
+  bool quoted = false;
+  for (; *line != L'\0'; ++line) {
+    if (*line == L'"') quoted = !quoted;
+    if (!quoted && (*line == L' ' || *line == L'\t')) break;
+  }
+  return to_bytes(line);
+}
+
+const char* unquotable_characters() {
+  return "%";
+}
+
+// Windows keeps environment names without case; they are given here in
+// upper case so that ComSpec is found as COMSPEC.
+std::vector<std::string> environment() {
+  std::vector<std::string> entries;
+  wchar_t* block = ::GetEnvironmentStringsW();
+  if (block == nullptr) return entries;
+  for (const wchar_t* entry = block; *entry != L'\0'; entry += wcslen(entry) + 1) {
+    std::wstring text = entry;
+    const std::size_t equals = text.find(L'=', 1);
+    const std::size_t name_end = equals == std::wstring::npos ? text.size() : equals;
+    ::CharUpperBuffW(text.data(), static_cast<DWORD>(name_end));
+    entries.push_back(to_bytes(text));
+  }
+  ::FreeEnvironmentStringsW(block);
+  return entries;
+}
+
+// The command line is the quoted path, then "/C" and the command as it
+// stands: cmd.exe reads the rest of its line as the command.
+int run_interpreter(const std::string& path, const std::string& command) {
+  if (path.find_first_of(std::string("\"\0", 2)) != std::string::npos ||
+      command.find('\0') != std::string::npos) {
+    raise_run_error(ErrorNumber::kBadFileName);
+  }
+  // cmd.exe misreads its own command line when its path is written with "/".
+  std::string line = "\"" + host_path(path) + "\"";
+  if (!command.empty()) line += " /C " + command;
+  std::wstring wide_line = to_wide(line);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!::CreateProcessW(nullptr, wide_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+    const DWORD error = ::GetLastError();
+    raise_win32_error(error == ERROR_PATH_NOT_FOUND ? ERROR_FILE_NOT_FOUND : error);
+  }
+  ::CloseHandle(process.hThread);
+  ::WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD status = 0;
+  ::GetExitCodeProcess(process.hProcess, &status);
+  ::CloseHandle(process.hProcess);
+  // An interpreter that an interrupt ended stops its caller too; its status
+  // is that of a program a signal ended.
+  if (status == kControlCExit) {
+    ::InterlockedExchange(&g_break_request, 1);
+    return -1;
+  }
+  return static_cast<int>(status);
+}
+
+// The lock is a named mutex of the directory's identity (volume and file
+// index): it leaves no file behind, and the system lets it go when the
+// process ends, however it ends.
+bool lock_current_directory(LockWait wait) {
+  if (g_locked) return true;
+  if (g_lock == nullptr) {
+    const FileIdentity identity = identity_of(L".");
+    if (!identity.known) raise_last_error();
+    const std::wstring name = L"Global\\filescreens-staging-" +
+                              std::to_wstring(identity.info.dwVolumeSerialNumber) + L"-" +
+                              std::to_wstring(identity.info.nFileIndexHigh) + L"-" +
+                              std::to_wstring(identity.info.nFileIndexLow);
+    g_lock = ::CreateMutexW(nullptr, FALSE, name.c_str());
+    if (g_lock == nullptr) raise_last_error();
+  }
+  // Polls rather than waiting for ever, so that a break ends the wait soon.
+  for (;;) {
+    const DWORD got = ::WaitForSingleObject(g_lock, wait == LockWait::kTry ? 0 : 20);
+    if (got == WAIT_OBJECT_0 || got == WAIT_ABANDONED) return g_locked = true;
+    if (got != WAIT_TIMEOUT) raise_last_error();
+    if (wait == LockWait::kTry || g_break_request != 0) return false;
+  }
+}
+
+ClockReading read_clock() {
+  FILETIME now{};
+  ::GetSystemTimeAsFileTime(&now);
+  const std::int64_t ticks = ticks_of(now) - kEpochDifference;
+  return {ticks / kTicksPerSecond, static_cast<int>(ticks % kTicksPerSecond / 100000)};
+}
+
+LocalTime local_time(std::int64_t seconds) {
+  const std::uint64_t ticks =
+      static_cast<std::uint64_t>(seconds * kTicksPerSecond + kEpochDifference);
+  FILETIME utc{static_cast<DWORD>(ticks & 0xFFFFFFFFu), static_cast<DWORD>(ticks >> 32)};
+  SYSTEMTIME universal{}, local{};
+  ::FileTimeToSystemTime(&utc, &universal);
+  if (!::SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local)) local = universal;
+  return {local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond};
+}
+
+bool console_is_terminal() {
+  return is_console(standard_error());
+}
+
+int console_columns() {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!::GetConsoleScreenBufferInfo(standard_error(), &info)) return 0;
+  return info.srWindow.Right - info.srWindow.Left + 1;
+}
+
+// On a console the CP437 bytes become their characters (WriteConsoleW), the
+// colour sequences read by the console itself; elsewhere the bytes go out
+// as they are, as on every other host.
+void console_write(const std::string& bytes) noexcept {
+  HANDLE out = standard_error();
+  if (!is_console(out)) {
+    write_all(out, bytes.data(), bytes.size());
+    return;
+  }
+  static bool sequences_on = false;
+  if (!sequences_on) {
+    DWORD mode = 0;
+    ::GetConsoleMode(out, &mode);
+    ::SetConsoleMode(out, mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+    sequences_on = true;
+  }
+  try {
+    const std::wstring text = to_wide(bytes);
+    DWORD put = 0;
+    ::WriteConsoleW(out, text.data(), static_cast<DWORD>(text.size()), &put, nullptr);
+  } catch (...) {
+  }
+}
+
+bool input_is_terminal() {
+  return is_console(::GetStdHandle(STD_INPUT_HANDLE));
+}
+
+// A process started in a new process group begins with Ctrl-C ignored: the
+// first call turns it back on.
+void install_break_handler() {
+  ::SetConsoleCtrlHandler(nullptr, FALSE);
+  ::SetConsoleCtrlHandler(on_control_event, TRUE);
+}
+
+bool break_requested() {
+  return g_break_request != 0;
+}
+
+void clear_break_request() {
+  ::InterlockedExchange(&g_break_request, 0);
+}
+
+void discard_typed_keys() {
+  HANDLE in = ::GetStdHandle(STD_INPUT_HANDLE);
+  if (is_console(in)) ::FlushConsoleInputBuffer(in);
+}
+
+void end_by_interrupt() {
+  ::ExitProcess(kControlCExit);
+}
+
+}  // namespace filescreens::os

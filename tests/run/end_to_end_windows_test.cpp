@@ -1,0 +1,199 @@
+// Whole runs on Windows with wine's cmd.exe as the interpreter: what only
+// Windows has. The environment's names have no case; cmd.exe expands "%"
+// inside quotes; a screen a board node holds open cannot be replaced for a
+// while; Ctrl+Break ends a run as cmd.exe shows an interrupted program.
+#include <windows.h>
+
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "run/end_to_end_board.h"
+#include "runtime/os.h"
+
+namespace filescreens {
+namespace {
+
+using namespace end_to_end;
+
+const Names kTwoFiles = {"README.TXT", "arc.zip"};
+
+// The value ComSpec of wine's own environment is replaced by each row's.
+TEST(EndToEndWindows, TheInterpreterIsFoundUnderItsNameInAnyCase) {
+  struct Case {
+    const char* name;  // nullptr: no interpreter in the environment at all
+    int exit_code;
+  };
+  for (const Case& c : {Case{"ComSpec", 0}, Case{"comspec", 0}, Case{nullptr, 5}}) {
+    const Board board;
+    board.add_files(kTwoFiles);
+    std::map<std::string, std::optional<std::string>> env = {{"COMSPEC", std::nullopt}};
+    if (c.name != nullptr) env[c.name] = test::kComspec;
+    const ChildResult result = board.run(env);
+    EXPECT_EQ(result.exit_code, c.exit_code) << result.err;
+    EXPECT_EQ(list_names(board / "display").size(), c.exit_code == 0 ? 2u : 0u)
+        << (c.name ? c.name : "none");
+  }
+}
+
+// The command tail is the text after the program name as the parent wrote
+// it: blanks reach the configuration file's path as typed.
+TEST(EndToEndWindows, TheCommandTailKeepsItsBlanks) {
+  const Board board;
+  board.add_files(kTwoFiles);
+  write_bytes(board / "my  board.cfg", read_bytes(board / "board.cfg"));
+  const ChildResult result = run_child({kFilescreens, "  my  board.cfg"},
+                                       {board.dir.path, {{"COMSPEC", test::kComspec}}, ""});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.err.rfind("Reading Configuration File: my  board.cfg\n", 0), 0u) << result.err;
+  EXPECT_EQ(list_names(board / "display"), (Names{"LOGON.BBS", "NEWFILES.BBS"}));
+}
+
+// cmd.exe would expand %NAME% even inside the quotes: the run stops with 64
+// before the listing command runs.
+TEST(EndToEndWindows, APercentInAValueIsError64BeforeAnyCommand) {
+  const Board board;
+  test::make_directory(board / "100%");
+  write_bytes(board / "100%/A.ZIP", "data");
+  write_bytes(board / "board.cfg",
+              "display\r\nNEWFILES.BBS\r\nLOGON.BBS\r\n100%\r\nNEW FILES\r\n1\r\n9\r\nE\r\nB\r\n");
+  write_bytes(board / "display/NEWFILES.BBS", "old bulletin");
+  const ChildResult result = board.run();
+  EXPECT_EQ(result.exit_code, 64);
+  EXPECT_EQ(result.err, kReading + "\nError 64 at pgm-ctr: 201\n");
+  EXPECT_EQ(list_names(board.dir.path), (Names{"100%", "board.cfg", "display", "files"}));
+  EXPECT_EQ(read_bytes(board / "display/NEWFILES.BBS"), "old bulletin");
+}
+
+// A board node that shows the bulletin holds it open without FILE_SHARE_DELETE.
+struct HeldScreen {
+  explicit HeldScreen(const std::string& path)
+      : handle(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+  ~HeldScreen() { release(); }
+  void release() {
+    if (handle != INVALID_HANDLE_VALUE) ::CloseHandle(handle);
+    handle = INVALID_HANDLE_VALUE;
+  }
+  HANDLE handle;
+};
+
+TEST(EndToEndWindows, AScreenHeldOpenIsRetriedThenReportedAndStaysWhole) {
+  const Board board;
+  board.add_files(kTwoFiles);
+  write_bytes(board / "display/NEWFILES.BBS", "old bulletin");
+  HeldScreen held(board / "display/NEWFILES.BBS");
+  ASSERT_NE(held.handle, INVALID_HANDLE_VALUE);
+  const auto start = std::chrono::steady_clock::now();
+  const ChildResult result = board.run();
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(result.exit_code, 75) << result.err;
+  EXPECT_NE(result.err.find("\nError 75 at pgm-ctr: "), std::string::npos) << result.err;
+  EXPECT_GE(waited, std::chrono::milliseconds(1900));
+  EXPECT_LT(waited, std::chrono::seconds(10));
+  EXPECT_EQ(read_bytes(board / "display/NEWFILES.BBS"), "old bulletin");
+}
+
+TEST(EndToEndWindows, AScreenReleasedWithinTheRetriesIsReplaced) {
+  const Board board;
+  board.add_files(kTwoFiles);
+  write_bytes(board / "display/NEWFILES.BBS", "old bulletin");
+  HeldScreen held(board / "display/NEWFILES.BBS");
+  ASSERT_NE(held.handle, INVALID_HANDLE_VALUE);
+  std::thread node([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    held.release();
+  });
+  const ChildResult result = board.run();
+  node.join();
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(read_bytes(board / "display/NEWFILES.BBS"), read_bytes(board / "NEWFILES.BBS"));
+}
+
+// A command that Ctrl+C ended (cmd.exe's status 0xC000013A) ends the run the
+// same way, before the listing is used; display/ keeps its screens.
+TEST(EndToEndWindows, ACommandEndedByABreakEndsTheRunWithTheControlCExitStatus) {
+  const Board board;
+  board.add_files(kTwoFiles);
+  write_bytes(board / "display/NEWFILES.BBS", "old bulletin");
+  const ChildResult result =
+      board.run({{"COMSPEC", test::kExitStatusProgram}, {"FILESCREENS_EXIT_STATUS", "C000013A"}});
+  EXPECT_EQ(static_cast<DWORD>(result.exit_code), 0xC000013Au) << result.err;
+  EXPECT_EQ(result.err, kReading);
+  EXPECT_EQ(list_names(board / "display"), Names{"NEWFILES.BBS"});
+  EXPECT_EQ(read_bytes(board / "display/NEWFILES.BBS"), "old bulletin");
+}
+
+// This process holds a board's staging lock in a thread of its own: the
+// system lets the lock go when that thread ends.
+struct LockHolder {
+  explicit LockHolder(const std::string& dir)
+      : thread([this, dir] {
+          const std::filesystem::path saved = std::filesystem::current_path();
+          std::filesystem::current_path(dir);
+          os::lock_current_directory(os::LockWait::kTry);
+          std::filesystem::current_path(saved);
+          locked.set_value();
+          finished.get_future().wait();
+        }) {
+    locked.get_future().wait();
+  }
+  ~LockHolder() { release(); }
+  void release() {
+    if (!thread.joinable()) return;
+    finished.set_value();
+    thread.join();
+  }
+  std::promise<void> locked, finished;
+  std::thread thread;
+};
+
+test::StartedChild start_run(const Board& board) {
+  return test::start_child({kFilescreens, "board.cfg"},
+                           {board.dir.path, {{"COMSPEC", test::kComspec}}, ""});
+}
+
+TEST(EndToEndWindows, ARunWaitsForTheStagingLockAndLeavesNoFile) {
+  const Board board;
+  board.add_files(kTwoFiles);
+  LockHolder holder(board.dir.path);
+  test::StartedChild child = start_run(board);
+  EXPECT_TRUE(test::wait_for_err(child, "Waiting for another run")) << child.err;
+  holder.release();
+  const ChildResult result = test::finish_child(child);
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(list_names(board / "display"), (Names{"LOGON.BBS", "NEWFILES.BBS"}));
+  EXPECT_EQ(list_names(board.dir.path),
+            (Names{"LOGON.BBS", "NEWFILES.BBS", "board.cfg", "display", "files"}));
+}
+
+// Ctrl+Break during the wait for the lock ends the run with
+// STATUS_CONTROL_C_EXIT; nothing in display/ changes.
+TEST(EndToEndWindows, ABreakEndsTheRunWithTheControlCExitStatus) {
+  const Board board;
+  board.add_files(kTwoFiles);
+  write_bytes(board / "display/NEWFILES.BBS", "old bulletin");
+  // The run shares this process's own new console, which the break goes
+  // through. Wine without a display has a console that takes no control
+  // events (GenerateConsoleCtrlEvent fails): the case is skipped there.
+  ::FreeConsole();
+  ::AllocConsole();
+  ::SetConsoleCtrlHandler([](DWORD) -> BOOL { return TRUE; }, TRUE);
+  if (!::GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, ::GetCurrentProcessId())) {
+    GTEST_SKIP() << "this console takes no control events (error " << ::GetLastError() << ")";
+  }
+  LockHolder holder(board.dir.path);
+  test::StartedChild child = start_run(board);
+  EXPECT_TRUE(test::wait_for_err(child, "Waiting for another run")) << child.err;
+  ::GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, static_cast<DWORD>(child.pid));
+  const ChildResult result = test::finish_child(child);
+  EXPECT_EQ(static_cast<DWORD>(result.exit_code), 0xC000013Au) << result.err;
+  EXPECT_EQ(list_names(board / "display"), Names{"NEWFILES.BBS"});
+  EXPECT_EQ(read_bytes(board / "display/NEWFILES.BBS"), "old bulletin");
+}
+
+}  // namespace
+}  // namespace filescreens

@@ -1,0 +1,115 @@
+// The Windows seam's own rules: read-only from the READONLY attribute (which
+// wine running as root does not enforce itself), names without case, the
+// values that cmd.exe cannot take literally, the environment's names; reads
+// at an offset, copies, and cmd.exe started with its command.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "runtime/commands.h"
+#include "runtime/os.h"
+#include "support/run_error_test_util.h"
+#include "support/test_support.h"
+
+namespace filescreens {
+namespace {
+
+using test::run_error_of;
+
+TEST(OsWindows, TheReadOnlyAttributeRefusesWritingAndDeletingWith75) {
+  const test::StagingDir staging;
+  test::write_bytes(staging / "ro.dat", "kept");
+  ASSERT_TRUE(::SetFileAttributesA("ro.dat", FILE_ATTRIBUTE_READONLY));
+  EXPECT_TRUE(os::is_read_only("ro.dat"));
+  for (const os::Access access :
+       {os::Access::kWrite, os::Access::kEmptied, os::Access::kAppended}) {
+    EXPECT_EQ(run_error_of([&] { os::open_file("ro.dat", access); }), 75);
+    EXPECT_EQ(os::try_open_file("ro.dat", access), os::kNoHandle);
+  }
+  EXPECT_EQ(run_error_of([] { os::check_may_change("ro.dat"); }), 75);
+  EXPECT_EQ(run_error_of([] { os::delete_file("ro.dat"); }), 75);
+  EXPECT_EQ(run_error_of([] { delete_matching("RO.DAT"); }), 75);
+  EXPECT_FALSE(os::try_delete_file("ro.dat"));
+  EXPECT_EQ(test::read_bytes(staging / "ro.dat"), "kept");
+  // Reading is allowed, and the quiet delete of a run's own file still works.
+  os::close_handle(os::open_file("ro.dat", os::Access::kRead));
+  os::delete_file_quietly("ro.dat");
+  EXPECT_FALSE(test::file_exists(staging / "ro.dat"));
+}
+
+TEST(OsWindows, OnlyReadOnlyFilesAndDirectoriesMayNotBeChanged) {
+  const test::StagingDir staging;
+  test::make_directory(staging / "dir");
+  test::write_bytes(staging / "plain.dat", "x");
+  EXPECT_EQ(run_error_of([] { os::check_may_change("dir"); }), 75);
+  EXPECT_EQ(run_error_of([] { os::check_may_change("plain.dat"); }), 0);
+  EXPECT_EQ(run_error_of([] { os::check_may_change("missing.dat"); }), 0);
+}
+
+// An overlapped read of a synchronous handle moves its position: the seam
+// must put it back, or the listing read after its check would be empty.
+TEST(OsWindows, AReadAtAnOffsetLeavesThePositionAndACopyTakesTheRest) {
+  const test::StagingDir staging;
+  test::write_bytes(staging / "in.dat", "first\r\nsecond\r\n");
+  const os::Handle in = os::open_file("in.dat", os::Access::kRead);
+  char head[6] = {};
+  ASSERT_EQ(os::read_file(in, head, sizeof head), sizeof head);
+  char tail[2] = {};
+  EXPECT_EQ(os::read_file_at(in, 13, tail, sizeof tail), sizeof tail);
+  EXPECT_EQ(std::string(tail, sizeof tail), "\r\n");
+  EXPECT_EQ(os::read_file_at(in, 100, tail, sizeof tail), 0u);
+  const os::Handle out = os::open_file("out.dat", os::Access::kEmptied);
+  os::copy_data(in, out);
+  os::close_handle(out);
+  EXPECT_EQ(test::read_bytes(staging / "out.dat"), "\nsecond\r\n");
+  const os::Handle again = os::open_file("again.dat", os::Access::kEmptied);
+  EXPECT_TRUE(os::try_copy_data(in, again));  // at the end: nothing more
+  os::close_handle(again);
+  os::close_handle(in);
+  EXPECT_EQ(test::read_bytes(staging / "again.dat"), "");
+}
+
+// cmd.exe reads "/C" and the command from the rest of its line; its exit
+// status comes back, and the status of an interrupted program is -1 and a
+// break request.
+TEST(OsWindows, TheInterpreterRunsTheCommandAndItsExitStatusComesBack) {
+  EXPECT_EQ(os::run_interpreter(test::kComspec, "exit 7"), 7);
+  EXPECT_EQ(os::run_interpreter(test::kComspec, "if exist \"no such\" (exit 3) else exit 0"), 0);
+  const test::ScopedEnv status("FILESCREENS_EXIT_STATUS", "C000013A");
+  os::clear_break_request();
+  EXPECT_EQ(os::run_interpreter(test::kExitStatusProgram, "ignored"), -1);
+  EXPECT_TRUE(os::break_requested());
+  os::clear_break_request();
+}
+
+TEST(OsWindows, HiddenAndSystemComeFromTheAttributes) {
+  const test::StagingDir staging;
+  for (const char* name : {"plain.txt", "hidden.txt", "system.txt"}) {
+    test::write_bytes(staging / name, "x");
+  }
+  ::SetFileAttributesA("hidden.txt", FILE_ATTRIBUTE_HIDDEN);
+  ::SetFileAttributesA("system.txt", FILE_ATTRIBUTE_SYSTEM);
+  EXPECT_EQ(first_match("*.txt", 0), "plain.txt");
+  for (const os::DirEntry& entry : os::list_directory("", os::OnFailure::kRaise)) {
+    EXPECT_EQ(entry.hidden, entry.name == "hidden.txt") << entry.name;
+    EXPECT_EQ(entry.system, entry.name == "system.txt") << entry.name;
+  }
+}
+
+TEST(OsWindows, APercentCannotBeMadeLiteralForCmd) {
+  EXPECT_EQ(run_error_of([] { literal_name("%PATH%"); }), 64);
+  EXPECT_EQ(run_error_of([] { literal_name("100%"); }), 64);
+  EXPECT_EQ(literal_name("a b!"), "\"a b!\"");
+}
+
+TEST(OsWindows, EnvironmentNamesComeInUpperCase) {
+  ASSERT_TRUE(::SetEnvironmentVariableA("FilescreensMixed", "Value"));
+  bool found = false;
+  for (const std::string& entry : os::environment())
+    found = found || entry == "FILESCREENSMIXED=Value";
+  EXPECT_TRUE(found);
+  ::SetEnvironmentVariableA("FilescreensMixed", nullptr);
+}
+
+}  // namespace
+}  // namespace filescreens
