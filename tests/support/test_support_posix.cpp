@@ -188,4 +188,21 @@ std::size_t pages(std::size_t bytes) {
   return (bytes + page_bytes() - 1) / page_bytes();
 }
 
+void write_break_at_listing_interpreter(const std::string& path) {
+  write_bytes(path,
+              "#!/bin/sh\n"
+              "\"$REAL_COMSPEC\" \"$@\"\n"
+              "[ -f temp.dat ] || exit 0\n"
+              "mv temp.dat listing.dat && mkfifo temp.dat || exit 1\n"
+              "run=$PPID\n"
+              "(\n"
+              "  exec 3>temp.dat\n"
+              "  kill -INT \"$run\"\n"
+              "  cat listing.dat >&3\n"
+              "  mv listing.dat temp.dat\n"
+              "  exec 3>&-\n"
+              ") </dev/null >/dev/null 2>&1 &\n");
+  ::chmod(path.c_str(), 0755);
+}
+
 }  // namespace filescreens::test
