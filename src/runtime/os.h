@@ -1,5 +1,6 @@
 // The one seam between the system and the operating system. This header
-// includes no OS header; os_posix.cpp and os_windows.cpp implement it.
+// includes no OS header; os_posix.cpp and os_windows.cpp implement it, and
+// os.cpp the few functions built on the others alike on every host.
 // Names are the system's own ("\" separates directories); each function turns
 // them into host paths itself. A failing call raises the run error that its
 // OS failure maps to, unless its comment says otherwise. A name holding a NUL

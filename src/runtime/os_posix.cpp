@@ -390,14 +390,6 @@ Handle standard_output() {
   return STDOUT_FILENO;
 }
 
-std::vector<DirEntry> list_directory(const std::string& dir, OnFailure on_failure) {
-  std::vector<DirEntry> entries;
-  visit_directory(dir, on_failure, [&entries](const DirEntryView& found) {
-    entries.push_back({std::string(found.name), found.directory, found.hidden, found.system});
-  });
-  return entries;
-}
-
 void visit_directory(const std::string& dir, OnFailure on_failure,
                      const std::function<void(const DirEntryView&)>& visit) {
   const std::string host = dir.empty() ? "." : host_path(dir);

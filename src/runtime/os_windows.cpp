@@ -422,14 +422,6 @@ Handle standard_output() {
   return as_os_handle(::GetStdHandle(STD_OUTPUT_HANDLE));
 }
 
-std::vector<DirEntry> list_directory(const std::string& dir, OnFailure on_failure) {
-  std::vector<DirEntry> entries;
-  visit_directory(dir, on_failure, [&entries](const DirEntryView& found) {
-    entries.push_back({std::string(found.name), found.directory, found.hidden, found.system});
-  });
-  return entries;
-}
-
 // Hidden and system come from the attributes, as on DOS. A link is listed as
 // what it leads to; one that leads nowhere is neither file nor directory.
 void visit_directory(const std::string& dir, OnFailure on_failure,

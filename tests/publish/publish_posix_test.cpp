@@ -1,33 +1,24 @@
 // Publishing on a POSIX host when the display disk fills up (a small tmpfs)
 // and when SIGINT set a break request before publishing starts.
 #include <csignal>
-#include <functional>
 
 #include <gtest/gtest.h>
 
 #include "publish/publish.h"
 #include "runtime/os.h"
 #include "runtime/run_error.h"
+#include "support/run_error_test_util.h"
 #include "support/test_support_posix.h"
 
 namespace filescreens {
 namespace {
 
+using test::error_and_location;
 using test::list_names;
 using test::read_bytes;
 using test::StagingDir;
 using test::write_bytes;
 using Names = std::vector<std::string>;
-
-// The run error an operation raises, with its location (0, 0 for none).
-std::pair<int, int> error_and_location(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const RunError& error) {
-    return {error.number, error.location};
-  }
-  return {0, 0};
-}
 
 // The bulletin fits on the display disk, the logon screen does not: the new
 // bulletin must not go up beside the old logon screen.

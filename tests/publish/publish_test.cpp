@@ -18,6 +18,7 @@
 namespace filescreens {
 namespace {
 
+using test::error_and_location;
 using test::list_names;
 using test::read_bytes;
 using test::run_error_of;
@@ -25,16 +26,6 @@ using test::StagingDir;
 using test::TempDir;
 using test::write_bytes;
 using Names = std::vector<std::string>;
-
-// The run error an operation raises, with its location (0, 0 for none).
-std::pair<int, int> error_and_location(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const RunError& error) {
-    return {error.number, error.location};
-  }
-  return {0, 0};
-}
 
 TEST(Publish, StagedScreenNames) {
   const char* staged[] = {"NEWFILES.BBS", "Logon.bbs", "x.bBs",

@@ -293,20 +293,7 @@ TEST(DisplayGuard, AnInterruptDuringTheListingEndsTheRunThere) {
 TEST(DisplayGuard, ABreakPendingAtTheStaleScreensKeepsThem) {
   const Board board;
   write_bytes(board / "files/FILES.LST", "");
-  write_bytes(board / "comspec.sh",
-              "#!/bin/sh\n"
-              "\"$REAL_COMSPEC\" \"$@\"\n"
-              "[ -f temp.dat ] || exit 0\n"
-              "mv temp.dat listing.dat && mkfifo temp.dat || exit 1\n"
-              "run=$PPID\n"
-              "(\n"
-              "  exec 3>temp.dat\n"
-              "  kill -INT \"$run\"\n"
-              "  cat listing.dat >&3\n"
-              "  mv listing.dat temp.dat\n"
-              "  exec 3>&-\n"
-              ") </dev/null >/dev/null 2>&1 &\n");
-  ::chmod((board / "comspec.sh").c_str(), 0755);
+  test::write_break_at_listing_interpreter(board / "comspec.sh");
   const ChildResult result =
       board.run({{"COMSPEC", board / "comspec.sh"}, {"REAL_COMSPEC", kInterpreter}});
   EXPECT_EQ(result.signal, SIGINT) << result.err;

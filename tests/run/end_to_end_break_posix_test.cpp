@@ -1,11 +1,11 @@
 // A whole run of build/filescreens stopped by an interrupt on a POSIX host:
 // a wrapped interpreter turns the listing into a FIFO that sends SIGINT.
 #include <signal.h>
-#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
 #include "run/end_to_end_board.h"
+#include "support/test_support_posix.h"
 
 namespace filescreens {
 namespace {
@@ -23,20 +23,7 @@ TEST(EndToEndScreens, BreakPendingAtTheBulletinMessageEndsTheRun) {
   const Board board;
   board.add_files(kThreeFiles);
   write_bytes(board / "display/NEWFILES.BBS", "old bulletin");
-  write_bytes(board / "comspec.sh",
-              "#!/bin/sh\n"
-              "\"$REAL_COMSPEC\" \"$@\"\n"
-              "[ -f temp.dat ] || exit 0\n"
-              "mv temp.dat listing.dat && mkfifo temp.dat || exit 1\n"
-              "run=$PPID\n"
-              "(\n"
-              "  exec 3>temp.dat\n"
-              "  kill -INT \"$run\"\n"
-              "  cat listing.dat >&3\n"
-              "  mv listing.dat temp.dat\n"
-              "  exec 3>&-\n"
-              ") </dev/null >/dev/null 2>&1 &\n");
-  ::chmod((board / "comspec.sh").c_str(), 0755);
+  test::write_break_at_listing_interpreter(board / "comspec.sh");
   const ChildResult result =
       board.run({{"COMSPEC", board / "comspec.sh"}, {"REAL_COMSPEC", test::kInterpreter}});
   EXPECT_EQ(result.signal, SIGINT) << result.err;

@@ -1,11 +1,6 @@
 // The options of the three programs, each only as the whole command line:
 // --help and --version on standard output with status 0, the version the one
 // of CMakeLists.txt's project(); every other command line as before.
-#include <pty.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include "support/test_support_posix.h"
@@ -120,29 +115,9 @@ TEST(Options, OnlyTheWholeCommandLine) {
 
 // On a terminal the run clears the screen first; the options leave it be.
 TEST(Options, TerminalIsNotCleared) {
-  winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
-  int master = -1;
-  const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    termios mode{};
-    ::tcgetattr(STDOUT_FILENO, &mode);
-    mode.c_oflag &= ~OPOST;  // the bytes arrive exactly as written
-    ::tcsetattr(STDOUT_FILENO, TCSANOW, &mode);
-    ::execl(kFilescreens.c_str(), kFilescreens.c_str(), "--version", nullptr);
-    ::_exit(127);
-  }
-  std::string screen;
-  char buffer[4096];
-  ssize_t got;
-  while ((got = ::read(master, buffer, sizeof buffer)) > 0) screen.append(buffer, got);
-  ::close(master);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  EXPECT_EQ(screen, "filescreens " + project_version() + "\n");
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const ChildResult result = test::run_on_terminal({kFilescreens, "--version"});
+  EXPECT_EQ(result.out, "filescreens " + project_version() + "\n");
+  EXPECT_EQ(result.exit_code, 0);
 }
 
 // Without a configuration file the run is a usage error (status 2), after

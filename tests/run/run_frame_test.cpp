@@ -1,11 +1,7 @@
 // The program as a sysop's batch job meets it: a child process without a
 // controlling terminal (console on standard error), and once under a
 // pseudo-terminal.
-#include <pty.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include <new>
 
@@ -93,42 +89,15 @@ TEST(RunFrame, ConsoleReportsAndExitStatus) {
   }
 }
 
-// Reads everything the child writes to the terminal until it ends.
-std::string read_terminal(int master) {
-  std::string text;
-  char buffer[4096];
-  ssize_t got;
-  while ((got = ::read(master, buffer, sizeof buffer)) > 0) text.append(buffer, got);
-  return text;
-}
-
 TEST(RunFrame, TerminalIsClearedAndRowsWrapAt80) {
   TempDir dir;
   const std::string path52(52, 'p');
-  winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
-  int master = -1;
-  const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    termios mode{};
-    ::tcgetattr(STDOUT_FILENO, &mode);
-    mode.c_oflag &= ~OPOST;  // the bytes arrive exactly as written
-    ::tcsetattr(STDOUT_FILENO, TCSANOW, &mode);
-    if (::chdir(dir.path.c_str()) != 0) ::_exit(126);
-    ::execl(kFilescreens.c_str(), kFilescreens.c_str(), path52.c_str(), nullptr);
-    ::_exit(127);
-  }
-  const std::string screen = read_terminal(master);
-  ::close(master);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  EXPECT_EQ(screen,
+  const ChildResult result = test::run_on_terminal({kFilescreens, path52}, dir.path);
+  EXPECT_EQ(result.out,
             "\x1b[0;37;40m\x1b[2J\x1b[H"
             "Reading Configuration File: " +
                 path52 + "\r\n\r\n\r\nError 53 at pgm-ctr: 101\r\n\x1b[0m");
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 53);
+  EXPECT_EQ(result.exit_code, 53);
 }
 
 // Running out of memory is run error 7, with the location of the step.

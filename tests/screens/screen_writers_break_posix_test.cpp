@@ -10,28 +10,16 @@
 #include "runtime/run_error.h"
 #include "runtime/text_file.h"
 #include "screens/screen_writers.h"
+#include "screens/screen_writers_board.h"
 #include "support/test_support.h"
 
 namespace filescreens {
 namespace {
 
+using test::board;
 using test::read_bytes;
 using test::StagingDir;
 using test::write_bytes;
-
-Config board(const std::string& bulletin_file, const std::string& logon_file) {
-  Config config;
-  config.display_dir = "display";
-  config.bulletin_file = bulletin_file;
-  config.logon_file = logon_file;
-  config.listed_dir = "files";
-  config.banner_title = "NEW FILES";
-  config.back_color = "1";
-  config.rule_color = "9";
-  config.title_color = "E";
-  config.entry_color = "B";
-  return config;
-}
 
 TEST(ScreenWriters, PendingBreakEndsTheRunAtTheMessage) {
   const StagingDir staging;

@@ -10,11 +10,13 @@
 #include "runtime/run_error.h"
 #include "runtime/text_file.h"
 #include "screens/screen_lines.h"
+#include "screens/screen_writers_board.h"
 #include "support/test_support.h"
 
 namespace filescreens {
 namespace {
 
+using test::board;
 using test::crlf_lines;
 using test::file_exists;
 using test::kSourceDir;
@@ -23,20 +25,6 @@ using test::read_bytes;
 using test::StagingDir;
 using test::TempDir;
 using test::write_bytes;
-
-Config board(const std::string& bulletin_file, const std::string& logon_file) {
-  Config config;
-  config.display_dir = "display";
-  config.bulletin_file = bulletin_file;
-  config.logon_file = logon_file;
-  config.listed_dir = "files";
-  config.banner_title = "NEW FILES";
-  config.back_color = "1";
-  config.rule_color = "9";
-  config.title_color = "E";
-  config.entry_color = "B";
-  return config;
-}
 
 const std::string kThreeNames = "ARC.ZIP\r\nBIGGAME.EXE\r\nREADME.TXT\r\n";
 const std::string kFixedStamp = stamp_line("01-02-2003", "04:05:06");

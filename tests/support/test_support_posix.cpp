@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <pty.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -163,6 +165,34 @@ ChildResult finish_child(StartedChild& child) {
   return result;
 }
 
+ChildResult run_on_terminal(const std::vector<std::string>& argv, const std::string& cwd) {
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  int master = -1;
+  const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
+  if (pid < 0) throw std::runtime_error("forkpty failed");
+  if (pid == 0) {
+    termios mode{};
+    ::tcgetattr(STDOUT_FILENO, &mode);
+    mode.c_oflag &= ~OPOST;  // the bytes arrive exactly as written
+    ::tcsetattr(STDOUT_FILENO, TCSANOW, &mode);
+    if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) ::_exit(126);
+    ::execv(args[0], args.data());
+    ::_exit(127);
+  }
+  ChildResult result;
+  result.out = drain(master);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  return result;
+}
+
 SmallDisk::SmallDisk(const std::string& dir, std::size_t bytes) : dir(dir) {
   ::mkdir(dir.c_str(), 0755);
   if (::geteuid() != 0) return;
@@ -186,6 +216,23 @@ std::size_t page_bytes() {
 
 std::size_t pages(std::size_t bytes) {
   return (bytes + page_bytes() - 1) / page_bytes();
+}
+
+void write_break_at_listing_interpreter(const std::string& path) {
+  write_bytes(path,
+              "#!/bin/sh\n"
+              "\"$REAL_COMSPEC\" \"$@\"\n"
+              "[ -f temp.dat ] || exit 0\n"
+              "mv temp.dat listing.dat && mkfifo temp.dat || exit 1\n"
+              "run=$PPID\n"
+              "(\n"
+              "  exec 3>temp.dat\n"
+              "  kill -INT \"$run\"\n"
+              "  cat listing.dat >&3\n"
+              "  mv listing.dat temp.dat\n"
+              "  exec 3>&-\n"
+              ") </dev/null >/dev/null 2>&1 &\n");
+  ::chmod(path.c_str(), 0755);
 }
 
 }  // namespace filescreens::test

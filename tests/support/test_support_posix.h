@@ -1,9 +1,12 @@
 // Test helpers of POSIX hosts: the user that children run as when a test
-// runs as root (ChildOptions::user_id), and a small disk that fills up for real.
+// runs as root (ChildOptions::user_id), a small disk that fills up for real,
+// a child on a pseudo-terminal, and an interpreter that interrupts the run
+// while it reads the listing.
 #pragma once
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "support/test_support.h"
 
@@ -30,5 +33,17 @@ struct SmallDisk {
 std::size_t page_bytes();
 // The pages that the bytes take.
 std::size_t pages(std::size_t bytes);
+
+// Runs a program as a child on a new pseudo-terminal of 25 rows and 80
+// columns, in cwd ("" keeps the current one), the terminal's output
+// processing off so that its bytes arrive exactly as written. out holds all
+// the child wrote to the terminal; err stays empty.
+ChildResult run_on_terminal(const std::vector<std::string>& argv, const std::string& cwd = "");
+
+// Writes at path an interpreter (a shell script) that makes the listing with
+// the one in REAL_COMSPEC, then turns temp.dat into a pipe whose writer sends
+// SIGINT to the run as soon as the run opens it, feeds it the listing and
+// puts a plain temp.dat back for the listing's own delete.
+void write_break_at_listing_interpreter(const std::string& path);
 
 }  // namespace filescreens::test
