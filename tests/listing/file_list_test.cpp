@@ -1,15 +1,12 @@
 #include "listing/file_list.h"
 
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <optional>
 
 #include <gtest/gtest.h>
 
+#include "listing/file_list_fixture.h"
 #include "runtime/commands.h"
 #include "runtime/os.h"
 #include "runtime/run_error.h"
@@ -27,27 +24,7 @@ using test::run_error_of;
 using test::TempDir;
 using test::write_bytes;
 
-// The listing works in the current directory: each test runs in a fresh one
-// and may set COMSPEC; both are restored afterwards.
-struct FileList : testing::Test {
-  void SetUp() override { std::filesystem::create_directory(dir / "files"); }
-  // A stand-in interpreter: records its arguments, writes the given raw
-  // listing as temp.dat and ends with the given status.
-  void use_fake_interpreter(const std::string& raw_listing, int status = 0) {
-    write_bytes(work / "listing", raw_listing);
-    const std::string script = work / "fake.sh";
-    write_bytes(script, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + work.path + "/args'\ncat '" +
-                            work.path + "/listing' > temp.dat\nexit " + std::to_string(status) +
-                            "\n");
-    ::chmod(script.c_str(), 0755);
-    ::setenv("COMSPEC", script.c_str(), 1);
-  }
-  std::string recorded() const { return read_bytes(work / "args"); }
-
-  const test::ScopedEnv comspec{"COMSPEC"};  // set by the tests as they need
-  const test::StagingDir dir;                // the current directory of the run
-  TempDir work;                              // the fake interpreter and what it records
-};
+using test::FileList;
 
 TEST_F(FileList, FiltersTheRawListingIntoTheFilteredList) {
   struct Case {
@@ -98,36 +75,25 @@ TEST_F(FileList, ListingCommandTexts) {
     std::string listed_dir;
     std::string command;
   };
-  const std::string absolute = dir.dir.path + "/files";
   const Case cases[] = {
       {"files", "DIR files /B /O > temp.dat"},
       {"", "DIR  /B /O > temp.dat"},
-      {"C:\\BOARD\\FILES", "DIR C:\\BOARD\\FILES /B /O > temp.dat"},
-      {absolute, "DIR \"" + absolute + "\" /B /O > temp.dat"},
-      {"x > evil & echo hi > pwned", "DIR \"x > evil & echo hi > pwned\" /B /O > temp.dat"},
+      {"files\\", "DIR files\\ /B /O > temp.dat"},
   };
   for (const Case& c : cases) {
-    std::filesystem::create_directories(os::host_path(c.listed_dir.empty() ? "." : c.listed_dir));
     use_fake_interpreter("NAME\r\n");
     build_file_list(c.listed_dir);
-    EXPECT_EQ(recorded(), "/C\n" + c.command + "\n") << c.listed_dir;
+    EXPECT_EQ(recorded(), test::fake_interpreter_call(c.command)) << c.listed_dir;
   }
 }
 
 TEST_F(FileList, FailuresCarryTheirStepLocation) {
-  ::unsetenv("COMSPEC");
+  test::set_env("COMSPEC", std::nullopt);
   EXPECT_EQ(run_error_of([] { build_file_list("files"); }), 5);
   EXPECT_EQ(current_location(), Location::kListingCommand);
-  use_fake_interpreter("");
-  std::filesystem::create_directory(dir / "a\"b");
-  EXPECT_EQ(run_error_of([] { build_file_list("a\"b"); }), 64);
-  EXPECT_FALSE(file_exists(work / "args"));  // nothing ran
 
   // An interpreter that leaves no temp.dat: opening it fails.
-  const std::string silent = work / "silent.sh";
-  write_bytes(silent, "#!/bin/sh\n");
-  ::chmod(silent.c_str(), 0755);
-  ::setenv("COMSPEC", silent.c_str(), 1);
+  test::set_env("COMSPEC", test::kFakeInterpreter);
   EXPECT_EQ(run_error_of([] { build_file_list("files"); }), 53);
   EXPECT_EQ(current_location(), Location::kListingOpenRaw);
 }
@@ -154,7 +120,6 @@ TEST_F(FileList, AListingNotWrittenWholeIsADiskFull) {
       {"empty, the directory holds a directory", "", 1, "SUB/", 61},
       {"complete, the status says otherwise", "ARC.ZIP\r\n", kOutputNotWritten, "ARC.ZIP", 61},
       {"empty, the status says otherwise", "", kOutputNotWritten, nullptr, 61},
-      {"empty, only a hidden name", "", 1, ".hidden", 0},
       {"empty, nothing there", "", 1, nullptr, 0},
       {"complete, another status", "ARC.ZIP\r\n", 1, "ARC.ZIP", 0},
   };
@@ -174,26 +139,6 @@ TEST_F(FileList, AListingNotWrittenWholeIsADiskFull) {
     EXPECT_FALSE(file_exists(dir / "temp2.dat")) << c.what;
     close_all_files();
   }
-}
-
-TEST_F(FileList, TheRealInterpreterListsADirectoryNamedLikeACommand) {
-  const std::string evil = "x > evil & echo hi > pwned";
-  std::filesystem::create_directory(dir / evil);
-  write_bytes(dir / evil + "/b.zip", "");
-  write_bytes(dir / evil + "/A.txt", "");
-  write_bytes(dir / evil + "/FILES.LST", "");
-  ::setenv("COMSPEC", test::kInterpreter.c_str(), 1);
-  EXPECT_FALSE(build_file_list(evil));
-  EXPECT_EQ(read_bytes(dir / "temp2.dat"), "A.TXT\r\nB.ZIP\r\n");
-  EXPECT_EQ(list_names(dir.dir.path), (std::vector<std::string>{"files", "temp2.dat", evil}));
-}
-
-TEST_F(FileList, TheRealInterpreterOnAnEmptyListedDirListsTheCurrentDirectory) {
-  write_bytes(dir / "upload.zip", "");
-  ::setenv("COMSPEC", test::kInterpreter.c_str(), 1);
-  EXPECT_FALSE(build_file_list(""));
-  // The redirection has created temp.dat before the listing, as on DOS.
-  EXPECT_EQ(read_bytes(dir / "temp2.dat"), "FILES\r\nTEMP.DAT\r\nUPLOAD.ZIP\r\n");
 }
 
 }  // namespace

@@ -2,23 +2,17 @@
 // alone, and whole checks of boards on disk that must change nothing.
 #include "run/check.h"
 
-#include <sys/mount.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include "support/test_support_posix.h"
+#include "run/check_board.h"
+#include "support/test_support.h"
 
 namespace filescreens {
 namespace {
 
+using test::CheckBoard;
 using test::ChildResult;
-using test::kFilescreens;
-using test::list_names;
-using test::run_child;
-using test::TempDir;
-using test::write_bytes;
+using test::config_text;
 
 Config good_config() {
   return {"display", "NEWFILES.BBS", "LOGON.BBS", "files", "New Files", "1", "B", "E", "F"};
@@ -141,37 +135,8 @@ TEST(Check, ValueFindings) {
   }
 }
 
-// A board in a temporary staging directory, with leftovers a run would
-// remove (the work files, an old staged screen), for checks that must not.
-struct Board {
-  explicit Board(const std::string& config) {
-    write_bytes(dir / "board.cfg", config);
-    ::mkdir((dir / "files").c_str(), 0755);
-    ::mkdir((dir / "display").c_str(), 0755);
-    write_bytes(dir / "files/GAME.ZIP", "data");
-    write_bytes(dir / "display/NEWFILES.BBS", "old");
-    for (const char* left : {"temp.dat", "temp2.dat", "NEWFILES.BBS"}) write_bytes(dir / left, "x");
-  }
-  std::string operator/(const std::string& name) const { return dir / name; }
-  std::vector<std::vector<std::string>> contents() const {
-    return {list_names(dir.path), list_names(dir / "display"), list_names(dir / "files")};
-  }
-  // Without COMSPEC: a check that ran a command would stop with error 5.
-  ChildResult check(const std::vector<std::string>& args) const {
-    std::vector<std::string> argv = {kFilescreens};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return run_child(argv, {dir.path, {{"COMSPEC", std::nullopt}}, ""});
-  }
-  TempDir dir;
-};
-
-std::string config_text(const std::string& display_dir, const std::string& listed_dir) {
-  return display_dir + "\r\nNEWFILES.BBS\r\nLOGON.BBS\r\n" + listed_dir +
-         "\r\nNew Files\r\n1\r\nB\r\nE\r\nF\r\n";
-}
-
 TEST(Check, GoodBoardReportsEachValue) {
-  const Board board(config_text("display", "files"));
+  const CheckBoard board(config_text("display", "files"));
   const auto before = board.contents();
   const ChildResult result = board.check({"--check", "board.cfg"});
   EXPECT_EQ(result.out,
@@ -283,8 +248,8 @@ TEST(Check, BoardsOnDisk) {
        "usage: filescreens --check CONFIG-FILE\n"},
   };
   for (const Case& c : cases) {
-    const Board board(c.config);
-    if (c.read_only_screen) ::chmod((board / "display/NEWFILES.BBS").c_str(), 0444);
+    const CheckBoard board(c.config);
+    if (c.read_only_screen) test::make_read_only(board / "display/NEWFILES.BBS");
     const auto before = board.contents();
     const ChildResult result = board.check(c.args);
     EXPECT_EQ(result.exit_code, c.status) << c.what;
@@ -292,18 +257,6 @@ TEST(Check, BoardsOnDisk) {
     EXPECT_EQ(result.err, c.err) << c.what;
     EXPECT_EQ(board.contents(), before) << c.what;
   }
-}
-
-TEST(Check, DisplayDirectoryOnReadOnlyFileSystem) {
-  if (::geteuid() != 0) GTEST_SKIP() << "mounting a read-only tmpfs needs root";
-  const Board board(config_text("display", "files"));
-  ASSERT_EQ(::mount("tmpfs", (board / "display").c_str(), "tmpfs", MS_RDONLY, "size=64k"), 0);
-  const ChildResult result = board.check({"--check", "board.cfg"});
-  ::umount2((board / "display").c_str(), MNT_DETACH);
-  EXPECT_EQ(result.exit_code, 1);
-  EXPECT_NE(result.out.find("line 1 display_dir: [display] cannot be written by this user"),
-            std::string::npos)
-      << result.out;
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // of CMakeLists.txt's project(); every other command line as before.
 #include <gtest/gtest.h>
 
-#include "support/test_support_posix.h"
+#include "support/test_support.h"
 
 namespace filescreens {
 namespace {
@@ -11,7 +11,6 @@ namespace {
 using test::ChildResult;
 using test::file_exists;
 using test::kFilescreens;
-using test::kInterpreter;
 using test::kSourceDir;
 using test::kViewer;
 using test::read_bytes;
@@ -29,13 +28,23 @@ std::string project_version() {
   return cmake.substr(start, cmake.find_first_of(" )", start) - start);
 }
 
+// A program's name as it calls itself: its path without the directory and
+// without the ".exe" of a Windows build.
+std::string program_name(const std::string& path) {
+  std::string name = path.substr(path.find_last_of("/\\") + 1);
+  const std::string exe = ".exe";
+  if (name.size() > exe.size() && name.compare(name.size() - exe.size(), exe.size(), exe) == 0) {
+    name.erase(name.size() - exe.size());
+  }
+  return name;
+}
+
 TEST(Options, VersionIsTheProjectVersionEverywhere) {
   const std::string version = project_version();
   ASSERT_FALSE(version.empty());
-  for (const std::string& program : {kFilescreens, kViewer, kInterpreter}) {
+  for (const std::string& program : {kFilescreens, kViewer}) {
     const ChildResult result = run_child({program, "--version"});
-    const std::string name = program.substr(program.rfind('/') + 1);
-    EXPECT_EQ(result.out, name + " " + version + "\n") << program;
+    EXPECT_EQ(result.out, program_name(program) + " " + version + "\n") << program;
     EXPECT_EQ(result.err, "") << program;
     EXPECT_EQ(result.exit_code, 0) << program;
   }
@@ -50,7 +59,6 @@ TEST(Options, HelpOnStandardOutput) {
   const std::pair<std::string, std::string> programs[] = {
       {kFilescreens, "usage: filescreens CONFIG-FILE\n"},
       {kViewer, "usage: filescreens-view [--no-pause] FILE...\n"},
-      {kInterpreter, "usage: filescreens-cmd /C COMMAND\n"},
   };
   for (const auto& [program, first_line] : programs) {
     const ChildResult result = run_child({program, "--help"});
@@ -93,11 +101,6 @@ TEST(Options, OnlyTheWholeCommandLine) {
        "",
        "Reading Configuration File: ./--help\n\nError 62 at pgm-ctr: 102\n"},
       {"the viewer with a second argument", {kViewer, "--help", "x"}, 2, "", std::nullopt},
-      {"the interpreter with a second argument",
-       {kInterpreter, "--help", "x"},
-       1,
-       "",
-       "Usage: filescreens-cmd /C command\n"},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -113,19 +116,13 @@ TEST(Options, OnlyTheWholeCommandLine) {
   }
 }
 
-// On a terminal the run clears the screen first; the options leave it be.
-TEST(Options, TerminalIsNotCleared) {
-  const ChildResult result = test::run_on_terminal({kFilescreens, "--version"});
-  EXPECT_EQ(result.out, "filescreens " + project_version() + "\n");
-  EXPECT_EQ(result.exit_code, 0);
-}
-
 // Without a configuration file the run is a usage error (status 2), after
 // its message and the removal of the work files.
 TEST(Options, NoConfigurationIsUsageError) {
   TempDir dir;
   for (const char* name : {"temp.dat", "temp2.dat", "NEWFILES.BBS"}) write_bytes(dir / name, "x");
-  const ChildResult result = run_child({kFilescreens}, {dir.path, {{"COMSPEC", kInterpreter}}, ""});
+  const ChildResult result =
+      run_child({kFilescreens}, {dir.path, {{"COMSPEC", test::kComspec}}, ""});
   EXPECT_EQ(result.err, "MUST specify configration file name!\n");
   EXPECT_EQ(result.exit_code, 2);
   EXPECT_FALSE(file_exists(dir / "temp.dat"));

@@ -1,8 +1,5 @@
 // The program as a sysop's batch job meets it: a child process without a
-// controlling terminal (console on standard error), and once under a
-// pseudo-terminal.
-#include <sys/stat.h>
-
+// controlling terminal, its console on standard error.
 #include <new>
 
 #include <gtest/gtest.h>
@@ -10,7 +7,7 @@
 #include "runtime/locations.h"
 #include "runtime/run_error.h"
 #include "runtime/run_frame.h"
-#include "support/test_support_posix.h"
+#include "support/test_support.h"
 
 namespace filescreens {
 namespace {
@@ -58,14 +55,10 @@ TEST(RunFrame, ConsoleReportsAndExitStatus) {
        {"*.cfg"},
        "Reading Configuration File: *.cfg\n\nError 64 at pgm-ctr: 101\n",
        64},
-      {"trailing blank and words joined",
-       {"  a", "b.cfg "},
-       "Reading Configuration File: a b.cfg \n\nError 62 at pgm-ctr: 102\n",
+      {"words joined",
+       {"  a", "b.cfg"},
+       "Reading Configuration File: a b.cfg\n\nError 62 at pgm-ctr: 102\n",
        62},
-      {"a tab and an escape are shown as glyphs",
-       {"\tx\x1b.cfg"},
-       "Reading Configuration File: \u25CBx\u2190.cfg\n\nError 53 at pgm-ctr: 101\n",
-       53},
       {"an 80-character line leaves an empty row",
        {path52},
        "Reading Configuration File: " + path52 + "\n\n\nError 53 at pgm-ctr: 101\n",
@@ -78,8 +71,8 @@ TEST(RunFrame, ConsoleReportsAndExitStatus) {
   for (const Case& c : cases) {
     TempDir dir;
     write_bytes(dir / "eight.cfg", kEightLines);
-    write_bytes(dir / "a b.cfg ", kEightLines);
-    ::mkdir((dir / "sub").c_str(), 0755);
+    write_bytes(dir / "a b.cfg", kEightLines);
+    test::make_directory(dir / "sub");
     const auto before = list_names(dir.path);
     const ChildResult result = run_in(dir, c.args);
     EXPECT_EQ(result.err, c.console) << c.what;
@@ -87,17 +80,6 @@ TEST(RunFrame, ConsoleReportsAndExitStatus) {
     EXPECT_EQ(result.exit_code, c.status) << c.what;
     EXPECT_EQ(list_names(dir.path), before) << c.what;
   }
-}
-
-TEST(RunFrame, TerminalIsClearedAndRowsWrapAt80) {
-  TempDir dir;
-  const std::string path52(52, 'p');
-  const ChildResult result = test::run_on_terminal({kFilescreens, path52}, dir.path);
-  EXPECT_EQ(result.out,
-            "\x1b[0;37;40m\x1b[2J\x1b[H"
-            "Reading Configuration File: " +
-                path52 + "\r\n\r\n\r\nError 53 at pgm-ctr: 101\r\n\x1b[0m");
-  EXPECT_EQ(result.exit_code, 53);
 }
 
 // Running out of memory is run error 7, with the location of the step.

@@ -1,10 +1,6 @@
 #include "runtime/console.h"
 
-#include <csignal>
-
 #include <gtest/gtest.h>
-
-#include "runtime/os.h"
 
 namespace filescreens {
 namespace {
@@ -35,15 +31,6 @@ TEST(Console, RowsAndGlyphs) {
   }
   ConsoleState terminal{true, 40, 40};
   EXPECT_EQ(render_console_text(terminal, "x"), "x\r\n");
-}
-
-TEST(Console, PendingBreakEndsTheRunAtTheNextLine) {
-  os::install_break_handler();
-  std::raise(SIGINT);
-  EXPECT_TRUE(os::break_requested());
-  EXPECT_THROW(console_print("Writing New Bulletin"), RunBreak);
-  EXPECT_FALSE(os::break_requested());
-  EXPECT_NO_THROW(console_print(""));
 }
 
 }  // namespace

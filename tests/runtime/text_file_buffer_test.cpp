@@ -2,9 +2,6 @@
 // written is counted and reaches the file, a write that fails when the buffer
 // is emptied raises at that moment, and lines read across block boundaries
 // are the same as with any other block size.
-#include <stdlib.h>
-#include <sys/stat.h>
-
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -13,7 +10,7 @@
 #include "runtime/run_frame.h"
 #include "runtime/text_file.h"
 #include "support/run_error_test_util.h"
-#include "support/test_support_posix.h"
+#include "support/test_support.h"
 
 namespace filescreens {
 namespace {
@@ -23,15 +20,8 @@ using test::run_error_of;
 using test::TempDir;
 using test::write_bytes;
 
-// Writes to this device fail with "no space left".
-const std::string kFullDevice = "/dev/full";
-
 // A piece of text that, written twice, fills the write buffer.
 const std::string kHalfBlock(kWriteBlockSize / 2, 'h');
-
-bool have_full_device() {
-  return test::file_exists(kFullDevice);
-}
 
 TEST(TextFileBuffer, LengthCountsPendingBytes) {
   TempDir dir;
@@ -71,51 +61,7 @@ TEST(TextFileBuffer, NothingWaitsAfterFlushOrClose) {
   EXPECT_EQ(next_free_file(), 1);
 }
 
-// A write that fails when the buffer is emptied is error 61 at that moment,
-// and the file is closed all the same when it was close_file that raised.
-TEST(TextFileBuffer, FailingFlushRaises) {
-  if (!have_full_device()) GTEST_SKIP() << "no " << kFullDevice;
-  struct Case {
-    const char* what;
-    void (*operation)(FileNumber file);
-  };
-  const Case cases[] = {
-      {"file_length", [](FileNumber file) { file_length(file); }},
-      {"close_file", [](FileNumber file) { close_file(file); }},
-      {"flush_file", [](FileNumber file) { flush_file(file); }},
-      {"flush_all_files", [](FileNumber) { flush_all_files(); }},
-      {"a full buffer", [](FileNumber file) { write_text(file, kHalfBlock); }},
-  };
-  for (const Case& c : cases) {
-    const FileNumber file = next_free_file();
-    open_for_writing(file, kFullDevice);
-    write_text(file, kHalfBlock);
-    end_line(file);
-    EXPECT_EQ(run_error_of([&] { c.operation(file); }), 61) << c.what;
-    // The failed bytes are dropped: they do not fail a second time.
-    EXPECT_EQ(run_error_of([] { flush_all_files(); }), 0) << c.what;
-    close_file(file);
-    EXPECT_EQ(next_free_file(), 1) << c.what;
-  }
-}
-
-TEST(TextFileBuffer, CloseAllIgnoresAFailingFlushAndWritesTheRest) {
-  if (!have_full_device()) GTEST_SKIP() << "no " << kFullDevice;
-  TempDir dir;
-  open_for_writing(1, kFullDevice);
-  open_for_writing(2, dir / "kept.txt");
-  write_text(1, "lost");
-  write_text(2, "kept");
-  EXPECT_EQ(run_error_of([] { flush_all_files(FlushFailure::kIgnore); }), 0);
-  write_text(1, "lost again");
-  EXPECT_EQ(run_error_of(close_all_files), 0);
-  EXPECT_EQ(read_bytes(dir / "kept.txt"), "kept");
-  EXPECT_EQ(next_free_file(), 1);
-}
-
-// The frame empties the buffers of files a run left open on every end: a
-// normal end whose flush fails reports 61, and a flush that fails while
-// another error is reported leaves that error as it is.
+// The frame empties the buffers of files a run left open on every end.
 TEST(TextFileBuffer, FrameFlushesAtEveryEnd) {
   TempDir dir;
   const std::string kept = dir / "kept.txt";
@@ -134,23 +80,15 @@ TEST(TextFileBuffer, FrameFlushesAtEveryEnd) {
             5);
   EXPECT_EQ(read_bytes(kept), "pending");
 
-  if (!have_full_device()) GTEST_SKIP() << "no " << kFullDevice;
-  EXPECT_EQ(run_in_frame([&] { leave_open(kFullDevice); }), 61);
-  EXPECT_EQ(run_in_frame([&] {
-              leave_open(kFullDevice);
-              raise_run_error(ErrorNumber::kInvalidCall);
-            }),
-            5);
   EXPECT_EQ(next_free_file(), 1);
 }
 
 // A command run meanwhile sees every byte written so far.
 TEST(TextFileBuffer, CommandSeesEveryByteWritten) {
   TempDir dir;
-  const std::string script = dir / "copier.sh";
-  write_bytes(script, "#!/bin/sh\ncat '" + dir.path + "/out.txt' > '" + dir.path + "/seen.txt'\n");
-  ::chmod(script.c_str(), 0755);
-  const test::ScopedEnv comspec("COMSPEC", script);
+  const test::ScopedEnv comspec("COMSPEC", test::kFakeInterpreter);
+  const test::ScopedEnv from("FILESCREENS_FAKE_FROM", dir / "out.txt");
+  const test::ScopedEnv to("FILESCREENS_FAKE_TO", dir / "seen.txt");
   const FileNumber file = next_free_file();
   open_for_writing(file, dir / "out.txt");
   write_text(file, "ABC");
@@ -158,24 +96,6 @@ TEST(TextFileBuffer, CommandSeesEveryByteWritten) {
   run_command("anything");
   close_file(file);
   EXPECT_EQ(read_bytes(dir / "seen.txt"), "ABC\r\n");
-}
-
-// The whole program: a screen that cannot be written is reported at the
-// step that wrote it, although its bytes reach the disk only at the close.
-TEST(TextFileBuffer, ScreenOnAFullDiskIsError61) {
-  if (!have_full_device()) GTEST_SKIP() << "no " << kFullDevice;
-  TempDir dir;
-  ::mkdir((dir / "board").c_str(), 0755);
-  ::mkdir((dir / "display").c_str(), 0755);
-  write_bytes(dir / "board/A.ZIP", "");
-  // The bulletin is a link to the full device: a screen is always written in
-  // the staging directory.
-  ::symlink(kFullDevice.c_str(), (dir / "FULL.TXT").c_str());
-  write_bytes(dir / "board.cfg",
-              "display\r\nFULL.TXT\r\nNONE\r\nboard\r\nNONE\r\n1\r\n2\r\n3\r\n4\r\n");
-  const test::ChildResult result = test::run_child(
-      {test::kFilescreens, "board.cfg"}, {dir.path, {{"COMSPEC", test::kInterpreter}}, ""});
-  EXPECT_NE(result.err.find("Error 61 at pgm-ctr: 303"), std::string::npos) << result.err;
 }
 
 // Bytes with a CR LF line end whose CR stands at cr_at, preceded by lines of

@@ -48,6 +48,9 @@ struct ScopedEnv {
   std::string name;
   std::optional<std::string> saved;
 };
+// Sets (or, with nullopt, removes) an environment variable; a ScopedEnv of
+// the same name puts the old value back.
+void set_env(const std::string& name, const std::optional<std::string>& value);
 
 void write_bytes(const std::string& path, const std::string& bytes);
 std::string read_bytes(const std::string& path);
@@ -110,5 +113,12 @@ inline const std::string kViewer = FILESCREENS_VIEW_BIN;
 inline const std::string kSourceDir = FILESCREENS_SOURCE_DIR;
 // An interpreter that ends with the status in FILESCREENS_EXIT_STATUS (hex).
 inline const std::string kExitStatusProgram = FILESCREENS_EXIT_STATUS_BIN;
+// An interpreter steered by FILESCREENS_FAKE_RECORD, _FROM, _TO and _STATUS
+// (tests/helpers/fake_interpreter.cpp).
+inline const std::string kFakeInterpreter = FILESCREENS_FAKE_INTERPRETER_BIN;
+// What the fake interpreter records when run_command runs the command: on
+// POSIX hosts "/C" and the command as two arguments (no argument for an
+// empty command); on Windows the command tail " /C <command>" as written.
+std::string fake_interpreter_call(const std::string& command);
 
 }  // namespace filescreens::test

@@ -33,6 +33,14 @@ ScopedEnv::ScopedEnv(const std::string& variable) : name(variable) {
 
 ScopedEnv::ScopedEnv(const std::string& variable, const std::optional<std::string>& value)
     : ScopedEnv(variable) {
+  set_env(name, value);
+}
+
+ScopedEnv::~ScopedEnv() {
+  set_env(name, saved);
+}
+
+void set_env(const std::string& name, const std::optional<std::string>& value) {
   if (value) {
     ::setenv(name.c_str(), value->c_str(), 1);
   } else {
@@ -40,12 +48,8 @@ ScopedEnv::ScopedEnv(const std::string& variable, const std::optional<std::strin
   }
 }
 
-ScopedEnv::~ScopedEnv() {
-  if (saved) {
-    ::setenv(name.c_str(), saved->c_str(), 1);
-  } else {
-    ::unsetenv(name.c_str());
-  }
+std::string fake_interpreter_call(const std::string& command) {
+  return command.empty() ? "0\n" : "2\n/C\n" + command + "\n";
 }
 
 namespace {

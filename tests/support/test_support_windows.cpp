@@ -164,11 +164,19 @@ ScopedEnv::ScopedEnv(const std::string& variable) : name(variable) {
 
 ScopedEnv::ScopedEnv(const std::string& variable, const std::optional<std::string>& value)
     : ScopedEnv(variable) {
-  ::_putenv_s(name.c_str(), value ? value->c_str() : "");
+  set_env(name, value);
 }
 
 ScopedEnv::~ScopedEnv() {
-  ::_putenv_s(name.c_str(), saved ? saved->c_str() : "");
+  set_env(name, saved);
+}
+
+void set_env(const std::string& name, const std::optional<std::string>& value) {
+  ::_putenv_s(name.c_str(), value ? value->c_str() : "");
+}
+
+std::string fake_interpreter_call(const std::string& command) {
+  return command.empty() ? "" : " /C " + command;
 }
 
 ChildResult run_child(const std::vector<std::string>& argv, const ChildOptions& options) {
