@@ -3,6 +3,7 @@
 #include "support/test_support.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -86,6 +87,19 @@ void make_read_only(const std::string& path) {
 
 void remove_file(const std::string& path) {
   fs::remove(path);
+}
+
+ScopedEnv::ScopedEnv(const std::string& variable) : name(variable) {
+  if (const char* old = std::getenv(name.c_str())) saved = old;
+}
+
+ScopedEnv::ScopedEnv(const std::string& variable, const std::optional<std::string>& value)
+    : ScopedEnv(variable) {
+  set_env(name, value);
+}
+
+ScopedEnv::~ScopedEnv() {
+  set_env(name, saved);
 }
 
 }  // namespace filescreens::test

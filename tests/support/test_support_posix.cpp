@@ -27,19 +27,6 @@ TempDir::TempDir() {
   path = pattern;
 }
 
-ScopedEnv::ScopedEnv(const std::string& variable) : name(variable) {
-  if (const char* old = ::getenv(name.c_str())) saved = old;
-}
-
-ScopedEnv::ScopedEnv(const std::string& variable, const std::optional<std::string>& value)
-    : ScopedEnv(variable) {
-  set_env(name, value);
-}
-
-ScopedEnv::~ScopedEnv() {
-  set_env(name, saved);
-}
-
 void set_env(const std::string& name, const std::optional<std::string>& value) {
   if (value) {
     ::setenv(name.c_str(), value->c_str(), 1);

@@ -158,19 +158,6 @@ TempDir::TempDir() {
 
 // _putenv_s changes the process's own environment too, which the seam reads;
 // an empty value removes the variable.
-ScopedEnv::ScopedEnv(const std::string& variable) : name(variable) {
-  if (const char* old = std::getenv(name.c_str())) saved = old;
-}
-
-ScopedEnv::ScopedEnv(const std::string& variable, const std::optional<std::string>& value)
-    : ScopedEnv(variable) {
-  set_env(name, value);
-}
-
-ScopedEnv::~ScopedEnv() {
-  set_env(name, saved);
-}
-
 void set_env(const std::string& name, const std::optional<std::string>& value) {
   ::_putenv_s(name.c_str(), value ? value->c_str() : "");
 }
