@@ -1,7 +1,7 @@
 // filescreens-cmd: the DOS-style command interpreter that the system runs
 // through COMSPEC, as argv {COMSPEC, "/C", command}. "--help" or "--version"
 // as the only argument prints the usage text or the version.
-#include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,21 +22,13 @@ constexpr char kHelp[] =
     "error. Exit status: 0, or 1 after a message; 61 when the output could not\n"
     "be written whole.\n";
 
-int print(const std::string& text) {
-  return std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  switch (filescreens::info_option(args.size() == 1 ? args[0] : "")) {
-    case filescreens::InfoOption::kHelp:
-      return print(kHelp);
-    case filescreens::InfoOption::kVersion:
-      return print(filescreens::version_line("filescreens-cmd"));
-    case filescreens::InfoOption::kNone:
-      break;
+  if (const std::optional<int> status =
+          filescreens::answer_info_option(args, "filescreens-cmd", kHelp)) {
+    return *status;
   }
   return filescreens::cmd::interpreter_main(args);
 }

@@ -1,5 +1,7 @@
 #include "runtime/program_options.h"
 
+#include <cstdio>
+
 #include "runtime/os.h"
 #include "runtime/version.h"
 
@@ -13,6 +15,22 @@ InfoOption info_option(const std::string& whole_command_line) {
 
 std::string version_line(const std::string& program) {
   return program + " " + kVersion + "\n";
+}
+
+std::optional<int> answer_info_option(const std::vector<std::string>& args,
+                                      const std::string& program, const std::string& help) {
+  std::string text;
+  switch (info_option(args.size() == 1 ? args[0] : "")) {
+    case InfoOption::kHelp:
+      text = help;
+      break;
+    case InfoOption::kVersion:
+      text = version_line(program);
+      break;
+    case InfoOption::kNone:
+      return std::nullopt;
+  }
+  return std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 void print_to_standard_output(const std::string& text) {

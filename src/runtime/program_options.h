@@ -3,7 +3,9 @@
 // command line keeps its old meaning, so a file named --help is ./--help.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace filescreens {
 
@@ -14,6 +16,12 @@ InfoOption info_option(const std::string& whole_command_line);
 
 // The program's name, a blank and the version of the build, then "\n".
 std::string version_line(const std::string& program);
+
+// For a program outside a run: when its arguments are one of the options,
+// prints its help text or its version line and gives the exit status (0, or
+// 1 when standard output could not be written); otherwise nothing.
+std::optional<int> answer_info_option(const std::vector<std::string>& args,
+                                      const std::string& program, const std::string& help);
 
 // Writes the text to standard output; a failing write is a run error.
 void print_to_standard_output(const std::string& text);

@@ -1,7 +1,7 @@
 // filescreens-view: shows display files as a caller of the board sees them,
 // on the terminal or as an HTML page. "--help" or "--version" as the only
 // argument prints the usage text or the version.
-#include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,21 +22,13 @@ constexpr char kHelp[] =
     "page of the file. Exit status: 0; 1 when a file could not be read or\n"
     "written; 2 for a usage error.\n";
 
-int print(const std::string& text) {
-  return std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  switch (filescreens::info_option(args.size() == 1 ? args[0] : "")) {
-    case filescreens::InfoOption::kHelp:
-      return print(kHelp);
-    case filescreens::InfoOption::kVersion:
-      return print(filescreens::version_line("filescreens-view"));
-    case filescreens::InfoOption::kNone:
-      break;
+  if (const std::optional<int> status =
+          filescreens::answer_info_option(args, "filescreens-view", kHelp)) {
+    return *status;
   }
   return filescreens::view::viewer_main(args);
 }
