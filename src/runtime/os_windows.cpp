@@ -422,6 +422,10 @@ Handle standard_output() {
   return as_os_handle(::GetStdHandle(STD_OUTPUT_HANDLE));
 }
 
+Handle standard_error() {
+  return as_os_handle(::GetStdHandle(STD_ERROR_HANDLE));
+}
+
 // Hidden and system come from the attributes, as on DOS. A link is listed as
 // what it leads to; one that leads nowhere is neither file nor directory.
 void visit_directory(const std::string& dir, OnFailure on_failure,
