@@ -62,13 +62,14 @@ struct Splitter {
 // A redirection operator is ">" or a handle number right before one; the
 // number counts only where a word may begin after a blank (or at the start
 // of the line, or right after another operator), so "a2>x" is the word "a2"
-// and its output goes to x. "&1" right after "2>" names the output's target.
+// and its output goes to x.
 bool opens_redirect(const std::string& text, std::size_t at, bool token_start) {
   return text[at] == '>' ||
          (token_start && is_digit(text[at]) && text.compare(at + 1, 1, ">") == 0);
 }
 
 // The redirection whose operator begins at text[at]; at is moved past it.
+// "&1" right after "2>" makes it 2>&1, which takes no name.
 Redirect read_redirect(const std::string& text, std::size_t& at) {
   Redirect redirect;
   if (text[at] != '>') {

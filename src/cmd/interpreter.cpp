@@ -28,13 +28,13 @@ constexpr Builtin kBuiltins[] = {
 // The target a redirection opens, added to the streams' targets; its index.
 std::size_t open_target(Streams& streams, const std::string& name, bool append) {
   if (names_null_device(name)) {
-    streams.targets.push_back(output_to(os::kNoHandle, false));
+    streams.targets.push_back(output_to(os::kNoHandle));
   } else {
     refuse_read_only(name);
     const os::Handle file =
         os::try_open_file(name, append ? os::Access::kAppended : os::Access::kEmptied);
     if (file == os::kNoHandle) fail("The system cannot create the file " + name + ".");
-    streams.targets.push_back(output_to(file, true));
+    streams.targets.push_back(output_to(file));
   }
   return streams.targets.size() - 1;
 }

@@ -50,7 +50,11 @@ bool finish_streams(Streams& streams) {
   const bool written = !streams.targets[streams.output].failed;
   if (!written) put_message(streams, "The output could not be written.");
   for (const Output& out : streams.targets) {
-    if (out.owned) os::close_handle(out.target);
+    const os::Handle handle = out.target;
+    if (handle != os::standard_output() && handle != os::standard_error() &&
+        handle != os::kNoHandle) {
+      os::close_handle(handle);
+    }
   }
   return written;
 }

@@ -14,21 +14,19 @@ namespace filescreens::cmd {
 
 struct Output {
   os::Handle target = os::standard_output();  // os::kNoHandle: the null device
-  bool owned = false;                         // a redirection's file, closed at the end
   std::string pending;                        // not yet written
   bool failed = false;                        // some of the bytes could not be written
 };
 
-// A target that nothing has been put to yet; owned for a redirection's file.
-inline Output output_to(os::Handle target, bool owned) {
-  return Output{target, owned, {}, false};
+// A target that nothing has been put to yet.
+inline Output output_to(os::Handle target) {
+  return Output{target, {}, false};
 }
 
 // A command's two streams, each one of the targets: after 2>&1 both name one,
 // so the output and the messages arrive in the order they were put.
 struct Streams {
-  std::vector<Output> targets = {output_to(os::standard_output(), false),
-                                 output_to(os::standard_error(), false)};
+  std::vector<Output> targets = {output_to(os::standard_output()), output_to(os::standard_error())};
   std::size_t output = 0;
   std::size_t messages = 1;
 };
