@@ -1,11 +1,13 @@
 // Fuzz target: the interpreter's word splitter, quoting and redirection
 // parser. A line is either refused with a message, or split into words and
-// redirections that, written back with every name quoted, split the same; a
-// line of plain words separated by blanks splits at its blanks; and a
-// redirection added before or after a line changes nothing else.
+// redirections (of handle 1 or 2, or 2>&1) that, written back with every name
+// quoted, split the same; a line of plain words separated by blanks splits at
+// its blanks; and a redirection added before or after a line changes nothing
+// else.
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cmd/command_line.h"
@@ -23,8 +25,10 @@ bool same(const CommandLine& a, const CommandLine& b) {
     }
   }
   for (std::size_t i = 0; i < a.redirects.size(); ++i) {
-    if (a.redirects[i].target != b.redirects[i].target ||
-        a.redirects[i].append != b.redirects[i].append) {
+    const Redirect& x = a.redirects[i];
+    const Redirect& y = b.redirects[i];
+    if (x.target != y.target || x.append != y.append || x.stream != y.stream ||
+        x.to_output != y.to_output) {
       return false;
     }
   }
@@ -32,13 +36,19 @@ bool same(const CommandLine& a, const CommandLine& b) {
 }
 
 // The line written back: each word and target in quotes (a switch keeps its
-// leading "/" outside them), words first, then the redirections in order.
+// leading "/" outside them), words first, then the redirections in order,
+// those of the messages with their handle number.
 std::string written_back(const CommandLine& line) {
   std::string text;
   for (const Word& word : line.words) {
     text += word.is_switch ? "/\"" + word.text.substr(1) + "\" " : "\"" + word.text + "\" ";
   }
   for (const Redirect& redirect : line.redirects) {
+    if (redirect.to_output) {
+      text += "2>&1 ";
+      continue;
+    }
+    if (redirect.stream == Stream::kMessages) text += "2";
     text += (redirect.append ? ">>\"" : ">\"") + redirect.target + "\" ";
   }
   return text;
@@ -80,6 +90,9 @@ void check_split(const CommandLine& line) {
   }
   for (const Redirect& redirect : line.redirects) {
     fuzz::check(redirect.target.find('"') == std::string::npos, "quotes leave a target");
+    fuzz::check(!redirect.to_output || (redirect.stream == Stream::kMessages &&
+                                        redirect.target.empty() && !redirect.append),
+                "only 2>&1 sends a stream where the output goes");
   }
   CommandLine again;
   try {
@@ -97,12 +110,17 @@ void check_added_redirect(const std::string& text, const CommandLine* line) {
   std::size_t quotes = 0;
   for (const char c : text) quotes += c == '"';
   if (quotes % 2 != 0) return;
-  for (const bool append : {false, true}) {
-    const std::string redirect = append ? ">>x" : ">x";
+  const std::pair<const char*, Redirect> added[] = {
+      {">x", {"x", false, Stream::kOutput, false}},
+      {">>x", {"x", true, Stream::kOutput, false}},
+      {"2>x", {"x", false, Stream::kMessages, false}},
+      {"2>&1", {"", false, Stream::kMessages, true}},
+  };
+  for (const auto& [redirect, parsed] : added) {
     for (const bool first : {false, true}) {
       CommandLine got;
       try {
-        got = split_command(first ? redirect + " " + text : text + " " + redirect);
+        got = split_command(first ? redirect + (" " + text) : text + " " + redirect);
       } catch (const CommandFailure&) {
         fuzz::check(line == nullptr, "an added redirection does not make a line refused");
         continue;
@@ -110,7 +128,7 @@ void check_added_redirect(const std::string& text, const CommandLine* line) {
       fuzz::check(line != nullptr, "an added redirection does not make a line accepted");
       CommandLine expected = *line;
       expected.redirects.insert(first ? expected.redirects.begin() : expected.redirects.end(),
-                                Redirect{"x", append});
+                                parsed);
       fuzz::check(same(got, expected), "an added redirection goes with the line as it stands");
     }
   }

@@ -5,14 +5,24 @@
 namespace filescreens::cmd {
 namespace {
 
+constexpr char kSyntaxError[] = "The syntax of the command is incorrect.";
+
+bool is_blank(char c) {
+  return c == ' ' || c == '\t';
+}
+
 // Outside quotes ",", ";" and "=" end a word as blanks and tabs do, as in
 // the DOS interpreters, so "a,b" is two names here too.
 bool is_separator(char c) {
-  return c == ' ' || c == '\t' || c == ',' || c == ';' || c == '=';
+  return is_blank(c) || c == ',' || c == ';' || c == '=';
 }
 
 bool is_refused(char c) {
   return c == '<' || c == '|' || c == '&';
+}
+
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
 }
 
 // Collects the words of one line, sending each finished word either to the
@@ -22,12 +32,13 @@ struct Splitter {
   Word word;
   bool in_word = false;
   bool awaiting_target = false;
-  bool append = false;
+  Redirect waiting;
 
   void finish_word() {
     if (!in_word) return;
     if (awaiting_target) {
-      line.redirects.push_back({word.text, append});
+      waiting.target = word.text;
+      line.redirects.push_back(waiting);
       awaiting_target = false;
     } else {
       line.words.push_back(word);
@@ -36,13 +47,48 @@ struct Splitter {
     in_word = false;
   }
 
-  void start_redirect(bool appending) {
+  void start_redirect(const Redirect& redirect) {
     finish_word();
-    if (awaiting_target) fail("The syntax of the command is incorrect.");
-    awaiting_target = true;
-    append = appending;
+    if (awaiting_target) fail(kSyntaxError);
+    if (redirect.to_output) {
+      line.redirects.push_back(redirect);  // 2>&1 takes no name
+    } else {
+      waiting = redirect;
+      awaiting_target = true;
+    }
   }
 };
+
+// A redirection operator is ">" or a handle number right before one; the
+// number counts only where a word may begin after a blank (or at the start
+// of the line, or right after another operator), so "a2>x" is the word "a2"
+// and its output goes to x.
+bool opens_redirect(const std::string& text, std::size_t at, bool token_start) {
+  return text[at] == '>' ||
+         (token_start && is_digit(text[at]) && text.compare(at + 1, 1, ">") == 0);
+}
+
+// The redirection whose operator begins at text[at]; at is moved past it.
+// "&1" right after "2>" makes it 2>&1, which takes no name.
+Redirect read_redirect(const std::string& text, std::size_t& at) {
+  Redirect redirect;
+  if (text[at] != '>') {
+    if (text[at] != '1' && text[at] != '2') {
+      fail(std::string("The operator ") + text[at] + "> is not supported.");
+    }
+    redirect.stream = text[at] == '2' ? Stream::kMessages : Stream::kOutput;
+    ++at;
+  }
+  ++at;  // the ">"
+  if (text.compare(at, 1, ">") == 0) {
+    redirect.append = true;
+    ++at;
+  } else if (redirect.stream == Stream::kMessages && text.compare(at, 2, "&1") == 0) {
+    redirect.to_output = true;
+    at += 2;
+  }
+  return redirect;
+}
 
 }  // namespace
 
@@ -53,8 +99,15 @@ void fail(const std::string& message) {
 CommandLine split_command(const std::string& text) {
   Splitter s;
   bool quoted = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  bool token_start = true;
+  for (std::size_t i = 0; i < text.size();) {
     const char c = text[i];
+    if (!quoted && opens_redirect(text, i, token_start)) {
+      s.start_redirect(read_redirect(text, i));
+      token_start = true;
+      continue;
+    }
+    token_start = !quoted && is_blank(c);
     if (c == '"') {
       quoted = !quoted;
       s.in_word = true;
@@ -64,18 +117,15 @@ CommandLine split_command(const std::string& text) {
       s.finish_word();
     } else if (is_refused(c)) {
       fail(std::string("The operator ") + c + " is not supported.");
-    } else if (c == '>') {
-      const bool appending = i + 1 < text.size() && text[i + 1] == '>';
-      if (appending) ++i;
-      s.start_redirect(appending);
     } else {
       if (!s.in_word) s.word.is_switch = c == '/';
       s.in_word = true;
       s.word.text += c;
     }
+    ++i;
   }
   s.finish_word();
-  if (s.awaiting_target) fail("The syntax of the command is incorrect.");
+  if (s.awaiting_target) fail(kSyntaxError);
   return s.line;
 }
 

@@ -17,7 +17,7 @@ namespace filescreens::cmd {
 namespace {
 
 struct DirOptions {
-  std::string path;
+  std::vector<std::string> paths;  // none: the current directory
   bool bare = false;
   bool ordered = false;
 };
@@ -67,12 +67,9 @@ constexpr std::array<unsigned char, 256> kLowerCaseTable = make_lower_case_table
 
 DirOptions read_options(const std::vector<Word>& args) {
   DirOptions options;
-  bool have_path = false;
   for (const Word& word : args) {
     if (!word.is_switch) {
-      if (have_path) fail("Too many parameters - " + word.text);
-      options.path = word.text;
-      have_path = true;
+      options.paths.push_back(word.text);
       continue;
     }
     for (const std::string& letter : switch_letters(word)) {
@@ -255,6 +252,25 @@ std::string size_column(const Record& record, const std::string& host, const std
   return column;
 }
 
+// False when nothing matches the path, and then nothing is put.
+bool list_path(const std::string& path, const DirOptions& options, Output& out) {
+  const Target target = dir_target(path);
+  Listing listing = read_listing(target);
+  if (listing.records.empty()) return false;
+  put_in_order(listing, options.ordered);
+  std::string name;  // one string serves every name
+  for (const Record& record : listing.records) {
+    if (!options.bare) {
+      put(out, size_column(record, host_name(listing, record), target.dir));
+      put(out, "  ");
+    }
+    shown_name(listing, record, name);
+    put(out, name);
+    put(out, "\r\n");
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string display_name(const std::string& host_name) {
@@ -276,22 +292,14 @@ std::string display_name(const std::string& host_name) {
   return shown;
 }
 
-int run_dir(const std::vector<Word>& args, Output& out) {
-  const DirOptions options = read_options(args);
-  const Target target = dir_target(options.path);
-  Listing listing = read_listing(target);
-  if (listing.records.empty()) fail("File Not Found");
-  put_in_order(listing, options.ordered);
-  std::string name;  // one string serves every name
-  for (const Record& record : listing.records) {
-    if (!options.bare) {
-      put(out, size_column(record, host_name(listing, record), target.dir));
-      put(out, "  ");
-    }
-    shown_name(listing, record, name);
-    put(out, name);
-    put(out, "\r\n");
+int run_dir(const std::vector<Word>& args, Streams& streams) {
+  DirOptions options = read_options(args);
+  if (options.paths.empty()) options.paths.emplace_back();
+  bool listed = false;
+  for (const std::string& path : options.paths) {
+    listed = list_path(path, options, streams.targets[streams.output]) || listed;
   }
+  if (!listed) fail("File Not Found");
   return 0;
 }
 

@@ -1,6 +1,7 @@
-// DIR: lists a directory, a directory with a pattern, or one file. Names are
-// shown in the DOS code page. /B gives bare names, one per line; /O puts the
-// directories first, then the files, each group by upper-cased name.
+// DIR: lists a directory, a directory with a pattern, or one file, or several
+// of these one after another. Names are shown in the DOS code page. /B gives
+// bare names, one per line; /O puts the directories first, then the files,
+// each group by upper-cased name.
 #pragma once
 
 #include <string>
@@ -11,9 +12,11 @@
 
 namespace filescreens::cmd {
 
-// Puts the listing to out and returns the exit status; "File Not Found"
-// (status 1, nothing put) when nothing matches.
-int run_dir(const std::vector<Word>& args, Output& out);
+// Puts the listing to the output and returns the exit status. Several paths
+// are listed in the order given, each as if alone (so /O orders each
+// listing apart); one that matches nothing is passed over. "File Not Found"
+// (status 1, nothing put) when none matches anything.
+int run_dir(const std::vector<Word>& args, Streams& streams);
 
 // A host name as DOS shows it: valid UTF-8 becomes CP437 ("?" for characters
 // the code page lacks), other bytes pass unchanged; control bytes become "?"

@@ -46,6 +46,20 @@ bool copy_bytes(const std::string& from, const std::string& to) {
   return copied;
 }
 
+// COPY onto the null device reads the source through, as DOS does, so that
+// it tells whether the file can be read.
+bool read_through(const std::string& from) {
+  const os::Handle in = os::try_open_file(from, os::Access::kRead);
+  if (in == os::kNoHandle) return false;
+  char block[65536];
+  std::int64_t got = 0;
+  do {
+    got = os::try_read_file(in, block, sizeof block);
+  } while (got > 0);
+  os::close_handle(in);
+  return got == 0;
+}
+
 std::string copied_line(int count) {
   char line[64];
   std::snprintf(line, sizeof line, "%9d file(s) copied.\r\n", count);
@@ -58,6 +72,15 @@ void refuse_read_only(const std::string& name) {
   if (os::is_read_only(name)) fail(kAccessDeniedMessage);
 }
 
+bool names_null_device(const std::string& name) {
+  const std::size_t cut = name.find_last_of("\\/");
+  const std::string dir = cut == std::string::npos ? "" : name.substr(0, cut + 1);
+  std::string last = name.substr(dir.size());
+  if (!last.empty() && last.back() == ':') last.pop_back();
+  return ascii_upper(last.substr(0, last.find('.'))) == "NUL" &&
+         (dir.empty() || os::is_directory(dir));
+}
+
 // Filters the listing where it stands: a big directory is held once, not twice.
 std::vector<os::DirEntry> listable_entries(const Target& target, Admit admit) {
   std::vector<os::DirEntry> entries = os::list_directory(target.dir, os::OnFailure::kEmpty);
@@ -68,15 +91,19 @@ std::vector<os::DirEntry> listable_entries(const Target& target, Admit admit) {
   return entries;
 }
 
-int run_if(const std::vector<Word>& args, Output& out, RunLine run) {
+int run_if(const std::vector<Word>& args, Streams& streams, RunLine run) {
   if (args.size() < 3 || args[0].is_switch || ascii_upper(args[0].text) != "EXIST") {
     fail("The syntax of the command is incorrect.");
   }
-  if (listable_entries(split_pattern(args[1].text), Admit::kNormalFiles).empty()) return 0;
-  return run(std::vector<Word>(args.begin() + 2, args.end()), out);
+  const std::string& name = args[1].text;
+  if (!names_null_device(name) &&
+      listable_entries(split_pattern(name), Admit::kNormalFiles).empty()) {
+    return 0;
+  }
+  return run(std::vector<Word>(args.begin() + 2, args.end()), streams);
 }
 
-int run_del(const std::vector<Word>& args, Output&) {
+int run_del(const std::vector<Word>& args, Streams& streams) {
   const std::vector<std::string> patterns = names_of(args, {"Q", "F"});
   if (patterns.empty()) fail("The syntax of the command is incorrect.");
   int status = 0;
@@ -84,13 +111,13 @@ int run_del(const std::vector<Word>& args, Output&) {
     const Target target = split_pattern(pattern);
     const std::vector<os::DirEntry> matches = listable_entries(target, Admit::kNormalFiles);
     if (matches.empty()) {
-      std::fprintf(stderr, "Could Not Find %s\n", pattern.c_str());
+      put_message(streams, "Could Not Find " + pattern);
       status = 1;
     }
     for (const os::DirEntry& entry : matches) {
       // The seam refuses a read-only file as refuse_read_only does.
       if (!os::try_delete_file(target.dir + entry.name)) {
-        std::fprintf(stderr, "%s\n", kAccessDeniedMessage);
+        put_message(streams, kAccessDeniedMessage);
         status = 1;
       }
     }
@@ -98,7 +125,7 @@ int run_del(const std::vector<Word>& args, Output&) {
   return status;
 }
 
-int run_copy(const std::vector<Word>& args, Output& out) {
+int run_copy(const std::vector<Word>& args, Streams& streams) {
   const std::vector<std::string> names = names_of(args, {"Y", "B"});
   if (names.size() != 2) fail("The syntax of the command is incorrect.");
   const Target source = split_pattern(names[0]);
@@ -106,12 +133,17 @@ int run_copy(const std::vector<Word>& args, Output& out) {
   if (matches.empty()) fail("The system cannot find the file specified.");
   if (matches.size() > 1) fail("Only one file can be copied at a time.");
   const std::string from = source.dir + matches[0].name;
+  if (names_null_device(names[1])) {
+    if (!read_through(from)) fail("The file could not be copied.");
+    put_output(streams, copied_line(1));
+    return 0;
+  }
   std::string to = names[1];
   if (os::is_directory(to)) to += "\\" + matches[0].name;
   if (os::same_file(from, to)) fail("The file cannot be copied onto itself.");
   refuse_read_only(to);
   if (!copy_bytes(from, to)) fail("The file could not be copied.");
-  put(out, copied_line(1));
+  put_output(streams, copied_line(1));
   return 0;
 }
 

@@ -1,6 +1,7 @@
-// The interpreter's file commands (IF EXIST, DEL, COPY) and the matching of
-// directory entries that DIR shares. They take the normal files of
-// is_normal_file; a read-only file is one that os::is_read_only names.
+// The interpreter's file commands (IF EXIST, DEL, COPY), the matching of
+// directory entries that DIR shares, and the null device's name. They take
+// the normal files of is_normal_file; a read-only file is one that
+// os::is_read_only names.
 #pragma once
 
 #include <string>
@@ -24,18 +25,26 @@ constexpr char kAccessDeniedMessage[] = "Access denied";
 // command (root included). DEL gets the same refusal from the seam.
 void refuse_read_only(const std::string& name);
 
+// Whether a name stands for the null device, as NUL does on DOS: its last
+// component (a ":" after it left out) is NUL in any case, with or without an
+// extension ("nul", "NUL.TXT", "gen\Nul.dat"), and its directory part is
+// empty or an existing directory. Nothing is ever created under such a name.
+bool names_null_device(const std::string& name);
+
 // The entries of target.dir that match target.name and are admitted, in
 // directory order; none when the directory cannot be read.
 std::vector<os::DirEntry> listable_entries(const Target& target, Admit admit);
 
 // The command that runs the rest of a line, as the interpreter dispatches it.
-using RunLine = int (*)(const std::vector<Word>& words, Output& out);
+using RunLine = int (*)(const std::vector<Word>& words, Streams& streams);
 
-// IF EXIST name command: runs the command when a normal file matches name.
-int run_if(const std::vector<Word>& args, Output& out, RunLine run);
+// IF EXIST name command: runs the command when a normal file matches name,
+// or when name stands for the null device (names_null_device).
+int run_if(const std::vector<Word>& args, Streams& streams, RunLine run);
 // DEL pattern...: deletes the matching normal files, never asking.
-int run_del(const std::vector<Word>& args, Output& out);
-// COPY source destination: one file into a directory or onto a name.
-int run_copy(const std::vector<Word>& args, Output& out);
+int run_del(const std::vector<Word>& args, Streams& streams);
+// COPY source destination: one file into a directory or onto a name; onto
+// the null device the source is only read.
+int run_copy(const std::vector<Word>& args, Streams& streams);
 
 }  // namespace filescreens::cmd

@@ -12,32 +12,65 @@
 namespace filescreens::cmd {
 namespace {
 
-int run_if_line(const std::vector<Word>& args, Output& out) {
-  return run_if(args, out, run_words);
+int run_if_line(const std::vector<Word>& args, Streams& streams) {
+  return run_if(args, streams, run_words);
 }
 
 struct Builtin {
   const char* name;
-  int (*run)(const std::vector<Word>& args, Output& out);
+  int (*run)(const std::vector<Word>& args, Streams& streams);
 };
 
 constexpr Builtin kBuiltins[] = {
     {"DIR", run_dir}, {"IF", run_if_line}, {"DEL", run_del}, {"ERASE", run_del}, {"COPY", run_copy},
 };
 
-// Every redirection target is created (or opened for appending) in order, as
-// DOS does, before the command runs; the last one receives the output. A
-// read-only target is refused as DEL refuses it, and the command does not run.
-os::Handle open_redirects(const std::vector<Redirect>& redirects) {
-  os::Handle target = os::standard_output();
-  for (const Redirect& redirect : redirects) {
-    if (target != os::standard_output()) os::close_handle(target);
-    refuse_read_only(redirect.target);
-    target = os::try_open_file(redirect.target,
-                               redirect.append ? os::Access::kAppended : os::Access::kEmptied);
-    if (target == os::kNoHandle) fail("The system cannot create the file " + redirect.target + ".");
+// The target a redirection opens, added to the streams' targets; its index.
+std::size_t open_target(Streams& streams, const std::string& name, bool append) {
+  if (names_null_device(name)) {
+    streams.targets.push_back(output_to(os::kNoHandle));
+  } else {
+    refuse_read_only(name);
+    const os::Handle file =
+        os::try_open_file(name, append ? os::Access::kAppended : os::Access::kEmptied);
+    if (file == os::kNoHandle) fail("The system cannot create the file " + name + ".");
+    streams.targets.push_back(output_to(file));
   }
-  return target;
+  return streams.targets.size() - 1;
+}
+
+// The redirections take effect from left to right, as in cmd.exe: every
+// target is created (or opened for appending) in order before the command
+// runs, the last one of each stream receives it, and 2>&1 sends the messages
+// where the output goes at that point. A read-only target is refused as DEL
+// refuses it, and the command does not run; the refusal goes to the messages
+// as redirected so far.
+void open_redirects(const std::vector<Redirect>& redirects, Streams& streams) {
+  for (const Redirect& redirect : redirects) {
+    const std::size_t target = redirect.to_output
+                                   ? streams.output
+                                   : open_target(streams, redirect.target, redirect.append);
+    (redirect.stream == Stream::kOutput ? streams.output : streams.messages) = target;
+  }
+}
+
+// The words of a command as DOS reads its name: "@" in front of it (which
+// only turns echo off for the line) is dropped, and a switch written right
+// after the name ("DIR/B/O") is a word of its own.
+std::vector<Word> command_words(const std::vector<Word>& words) {
+  std::vector<Word> command = words;
+  while (!command.empty() && !command[0].is_switch && command[0].text.rfind('@', 0) == 0) {
+    command[0].text.erase(0, command[0].text.find_first_not_of('@'));
+    if (command[0].text.empty()) command.erase(command.begin());
+  }
+  if (command.empty() || command[0].is_switch) return command;
+  const std::size_t slash = command[0].text.find('/');
+  if (slash != std::string::npos && slash > 0) {
+    Word switches{command[0].text.substr(slash), true};
+    command[0].text.erase(slash);
+    command.insert(command.begin() + 1, switches);
+  }
+  return command;
 }
 
 std::string prompt() {
@@ -52,34 +85,32 @@ bool is_exit(const std::string& text) {
 
 }  // namespace
 
-int run_words(const std::vector<Word>& words, Output& out) {
-  if (words.empty()) return 0;
-  const std::string name = ascii_upper(words[0].text);
+int run_words(const std::vector<Word>& words, Streams& streams) {
+  const std::vector<Word> command = command_words(words);
+  if (command.empty()) return 0;
+  const std::string name = ascii_upper(command[0].text);
   for (const Builtin& builtin : kBuiltins) {
-    if (!words[0].is_switch && name == builtin.name) {
-      return builtin.run(std::vector<Word>(words.begin() + 1, words.end()), out);
+    if (!command[0].is_switch && name == builtin.name) {
+      return builtin.run(std::vector<Word>(command.begin() + 1, command.end()), streams);
     }
   }
   fail("Bad command or file name");
 }
 
 int run_line(const std::string& text) {
-  Output out;
+  Streams streams;
   int status = 1;
   try {
     const CommandLine line = split_command(text);
-    out.target = open_redirects(line.redirects);
-    status = run_words(line.words, out);
+    open_redirects(line.redirects, streams);
+    status = run_words(line.words, streams);
   } catch (const CommandFailure& failure) {
-    std::fprintf(stderr, "%s\n", failure.message.c_str());
+    put_message(streams, failure.message);
     status = 1;
   }
   // False when the output could not be written whole (a full disk, say): the
   // status of its own tells the caller that the output is not to be used.
-  if (!finish_output(out)) {
-    std::fputs("The output could not be written.\n", stderr);
-    status = kOutputNotWritten;
-  }
+  if (!finish_streams(streams)) status = kOutputNotWritten;
   return status;
 }
 

@@ -11,13 +11,13 @@
 
 namespace filescreens::cmd {
 
-// Runs one command line with its redirection; returns the exit status (0, 1
-// after a message on standard error, kOutputNotWritten when the output could
-// not be written whole).
+// Runs one command line with its redirections; returns the exit status (0, 1
+// after a message, kOutputNotWritten when the output could not be written
+// whole).
 int run_line(const std::string& text);
 
-// Runs the command that the words name, its standard output put to out.
-int run_words(const std::vector<Word>& words, Output& out);
+// Runs the command that the words name, with the streams of its line.
+int run_words(const std::vector<Word>& words, Streams& streams);
 
 // The program: "/C command" runs the command; no argument reads commands
 // from standard input until EXIT or its end.

@@ -16,8 +16,8 @@ constexpr char kHelp[] =
     "       filescreens-cmd --help | --version\n"
     "\n"
     "The DOS-style command interpreter that filescreens runs through COMSPEC.\n"
-    "/C runs one command line (DIR, IF EXIST, DEL, COPY, with > and >>\n"
-    "redirection); without arguments it reads command lines from standard input\n"
+    "/C runs one command line (DIR, IF EXIST, DEL, COPY, with >, >>, 2> and\n"
+    "2>&1 redirection); without arguments it reads command lines from standard input\n"
     "until EXIT or its end. Output lines end with CR LF; messages go to standard\n"
     "error. Exit status: 0, or 1 after a message; 61 when the output could not\n"
     "be written whole.\n";

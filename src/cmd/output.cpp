@@ -5,11 +5,16 @@ namespace {
 
 constexpr std::size_t kChunk = 1024 * 1024;
 
+// The null device takes every byte and keeps none.
+bool write_to(const Output& out, const char* data, std::size_t size) {
+  return out.target == os::kNoHandle || os::try_write_file(out.target, data, size);
+}
+
 // After a failed write nothing more is written, so a file holds the output
 // up to where the disk filled, never with a piece missing in its middle.
 void write_pending(Output& out) {
   if (!out.pending.empty() && !out.failed &&
-      !os::try_write_file(out.target, out.pending.data(), out.pending.size())) {
+      !write_to(out, out.pending.data(), out.pending.size())) {
     out.failed = true;
   }
   out.pending.clear();
@@ -22,17 +27,36 @@ void write_pending(Output& out) {
 void put(Output& out, std::string_view bytes) {
   if (out.pending.size() + bytes.size() > kChunk) write_pending(out);
   if (bytes.size() >= kChunk) {
-    if (!os::try_write_file(out.target, bytes.data(), bytes.size())) out.failed = true;
+    if (!out.failed && !write_to(out, bytes.data(), bytes.size())) out.failed = true;
     return;
   }
   if (out.pending.capacity() < kChunk) out.pending.reserve(kChunk);
   out.pending.append(bytes);
 }
 
-bool finish_output(Output& out) {
+void put_output(Streams& streams, std::string_view bytes) {
+  put(streams.targets[streams.output], bytes);
+}
+
+void put_message(Streams& streams, const std::string& message) {
+  Output& out = streams.targets[streams.messages];
+  out.pending += message;
+  out.pending += '\n';
   write_pending(out);
-  if (out.target != os::standard_output()) os::close_handle(out.target);
-  return !out.failed;
+}
+
+bool finish_streams(Streams& streams) {
+  for (Output& out : streams.targets) write_pending(out);
+  const bool written = !streams.targets[streams.output].failed;
+  if (!written) put_message(streams, "The output could not be written.");
+  for (const Output& out : streams.targets) {
+    const os::Handle handle = out.target;
+    if (handle != os::standard_output() && handle != os::standard_error() &&
+        handle != os::kNoHandle) {
+      os::close_handle(handle);
+    }
+  }
+  return written;
 }
 
 }  // namespace filescreens::cmd

@@ -65,6 +65,7 @@ std::int64_t try_read_file(Handle handle, char* buffer, std::size_t size) noexce
 bool try_write_file(Handle handle, const char* data, std::size_t size) noexcept;
 bool try_copy_data(Handle from, Handle to);
 Handle standard_output();
+Handle standard_error();
 
 struct DirEntry {
   std::string name;  // as the directory stores it

@@ -390,6 +390,10 @@ Handle standard_output() {
   return STDOUT_FILENO;
 }
 
+Handle standard_error() {
+  return STDERR_FILENO;
+}
+
 void visit_directory(const std::string& dir, OnFailure on_failure,
                      const std::function<void(const DirEntryView&)>& visit) {
   const std::string host = dir.empty() ? "." : host_path(dir);

@@ -290,10 +290,6 @@ BOOL WINAPI on_control_event(DWORD event) {
   return FALSE;
 }
 
-HANDLE standard_error() {
-  return ::GetStdHandle(STD_ERROR_HANDLE);
-}
-
 bool is_console(HANDLE handle) {
   DWORD mode = 0;
   return handle != nullptr && handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode);
@@ -420,6 +416,10 @@ bool try_copy_data(Handle from, Handle to) {
 
 Handle standard_output() {
   return as_os_handle(::GetStdHandle(STD_OUTPUT_HANDLE));
+}
+
+Handle standard_error() {
+  return as_os_handle(::GetStdHandle(STD_ERROR_HANDLE));
 }
 
 // Hidden and system come from the attributes, as on DOS. A link is listed as
@@ -733,12 +733,12 @@ LocalTime local_time(std::int64_t seconds) {
 }
 
 bool console_is_terminal() {
-  return is_console(standard_error());
+  return is_console(as_handle(standard_error()));
 }
 
 int console_columns() {
   CONSOLE_SCREEN_BUFFER_INFO info;
-  if (!::GetConsoleScreenBufferInfo(standard_error(), &info)) return 0;
+  if (!::GetConsoleScreenBufferInfo(as_handle(standard_error()), &info)) return 0;
   return info.srWindow.Right - info.srWindow.Left + 1;
 }
 
@@ -746,7 +746,7 @@ int console_columns() {
 // colour sequences read by the console itself; elsewhere the bytes go out
 // as they are, as on every other host.
 void console_write(const std::string& bytes) noexcept {
-  HANDLE out = standard_error();
+  HANDLE out = as_handle(standard_error());
   if (!is_console(out)) {
     write_all(out, bytes.data(), bytes.size());
     return;

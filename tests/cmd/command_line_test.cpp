@@ -1,5 +1,7 @@
 #include "cmd/command_line.h"
 
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "cmd/dir_command.h"
@@ -15,11 +17,21 @@ std::vector<std::string> shown(const std::vector<Word>& words) {
   return texts;
 }
 
+// A redirection as it is written: ">name", ">>name", "2>name", "2>>name" or "2>&1".
+std::vector<std::string> shown(const std::vector<Redirect>& redirects) {
+  std::vector<std::string> texts;
+  for (const Redirect& r : redirects) {
+    const std::string handle = r.stream == Stream::kMessages ? "2" : "";
+    texts.push_back(r.to_output ? "2>&1" : handle + (r.append ? ">>" : ">") + r.target);
+  }
+  return texts;
+}
+
 TEST(CommandLine, Splitting) {
   struct Case {
     std::string text;
     std::vector<std::string> words;
-    std::vector<std::string> redirects;  // ">name" or ">>name"
+    std::vector<std::string> redirects;  // as shown() writes them
   };
   const Case cases[] = {
       {"DIR files /B /O > temp.dat", {"DIR", "files", "switch:/B", "switch:/O"}, {">temp.dat"}},
@@ -52,14 +64,26 @@ TEST(CommandLine, Splitting) {
       // No expansion of any kind.
       {"DIR %PATH% !x! ^a (b) $HOME ~", {"DIR", "%PATH%", "!x!", "^a", "(b)", "$HOME", "~"}, {}},
       {"", {}, {}},
+      // Handle 1 is the output, 2 the messages, with or without blanks.
+      {"DEL old.tmp 2>NUL", {"DEL", "old.tmp"}, {"2>NUL"}},
+      {"DIR . /B /O > l.txt 2> NUL", {"DIR", ".", "switch:/B", "switch:/O"}, {">l.txt", "2>NUL"}},
+      {"DEL x 2>>e.log", {"DEL", "x"}, {"2>>e.log"}},
+      {"DIR x 1>out 1>> more", {"DIR", "x"}, {">out", ">>more"}},
+      {"2>e DIR\t2>\"a b\"", {"DIR"}, {"2>e", "2>a b"}},
+      {"DIR x > out 2>&1", {"DIR", "x"}, {">out", "2>&1"}},
+      {"DIR x 2>&1>out", {"DIR", "x"}, {"2>&1", ">out"}},
+      {"DIR x 2>&12>e", {"DIR", "x"}, {"2>&1", "2>e"}},
+      // A handle number only begins a word after a blank: elsewhere the digit
+      // is part of a word and the output is redirected.
+      {"DIR 2 > e", {"DIR", "2"}, {">e"}},
+      {"DIR a2>x 12>y", {"DIR", "a2", "12"}, {">x", ">y"}},
+      {"DIR x,2>e \"2\">f", {"DIR", "x", "2", "2"}, {">e", ">f"}},
+      {"DIR x 2>e2>f", {"DIR", "x"}, {"2>e2", ">f"}},
   };
   for (const Case& c : cases) {
     const CommandLine line = split_command(c.text);
-    std::vector<std::string> redirects;
-    for (const Redirect& r : line.redirects)
-      redirects.push_back((r.append ? ">>" : ">") + r.target);
     EXPECT_EQ(shown(line.words), c.words) << c.text;
-    EXPECT_EQ(redirects, c.redirects) << c.text;
+    EXPECT_EQ(shown(line.redirects), c.redirects) << c.text;
   }
 }
 
@@ -79,6 +103,8 @@ TEST(CommandLine, ALiteralNameIsOneWord) {
       "%PATH%",
       "=",
       ",",
+      "2",
+      "2>&1",
   };
   for (const std::string value : values) {
     const CommandLine line = split_command("DIR " + literal_name(value) + " /B /O > temp.dat");
@@ -90,11 +116,36 @@ TEST(CommandLine, ALiteralNameIsOneWord) {
 }
 
 TEST(CommandLine, RefusedLines) {
-  const char* refused[] = {
-      "DIR | more", "DIR & echo hi", "DIR < in.txt", "DIR x&&y", "DIR > ", "DIR > > x", "DIR >",
+  const std::string syntax = "The syntax of the command is incorrect.";
+  const std::string ampersand = "The operator & is not supported.";
+  const std::pair<const char*, std::string> refused[] = {
+      {"DIR | more", "The operator | is not supported."},
+      {"DIR & echo hi", ampersand},
+      {"DIR < in.txt", "The operator < is not supported."},
+      {"DIR x&&y", ampersand},
+      {"DIR > ", syntax},
+      {"DIR > > x", syntax},
+      {"DIR >", syntax},
+      {"DIR 2>", syntax},
+      {"DIR 2> > x", syntax},
+      {"DIR > 2>x", syntax},
+      {"DIR 2>&1 2>", syntax},
+      {"DIR 3>x", "The operator 3> is not supported."},
+      {"DIR 0> x", "The operator 0> is not supported."},
+      {"DIR 9>>x", "The operator 9> is not supported."},
+      {"DIR x 1>&2", ampersand},
+      {"DIR x >&2", ampersand},
+      {"DIR x 2>&x", ampersand},
+      {"DIR x 2>& 1", ampersand},
+      {"DIR x 2>>&1", ampersand},
   };
-  for (const char* text : refused) {
-    EXPECT_THROW(split_command(text), CommandFailure) << text;
+  for (const auto& [text, message] : refused) {
+    try {
+      split_command(text);
+      ADD_FAILURE() << text << " was accepted";
+    } catch (const CommandFailure& failure) {
+      EXPECT_EQ(failure.message, message) << text;
+    }
   }
 }
 

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <tuple>
 
 #include <gtest/gtest.h>
@@ -197,9 +199,9 @@ TEST(Interpreter, CommaSeparatesNamesUnlessQuoted) {
   make_dir(dir / "a,b");
   write_bytes(dir / "a,b/in.txt", "");
   write_bytes(dir / "a,b.txt", "");
-  auto result = run_cmd(dir, "DIR a,b /B /O");
+  auto result = run_cmd(dir, "DIR a,b /B /O");  // neither a nor b is there
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.err, "Too many parameters - b\n");
+  EXPECT_EQ(result.err, "File Not Found\n");
   result = run_cmd(dir, "IF EXIST a,b.txt DEL a,b.txt");
   EXPECT_EQ(result.exit_code, 0) << result.err;
   EXPECT_TRUE(file_exists(dir / "a,b.txt"));  // no file "a": nothing ran
@@ -313,6 +315,166 @@ TEST(Interpreter, CopyCarriesEveryByteOfABigOrAnEmptyFile) {
     EXPECT_EQ(result.exit_code, 0) << text << ": " << result.err;
     EXPECT_EQ(read_bytes(dir / target), bytes) << text;
   }
+}
+
+// The tables below start each command line from this small board (a fresh
+// copy per line) and compare every file of it afterwards. ro.dat is
+// read-only; the file "2" stands where a misread "2>" would take it as a name.
+const std::map<std::string, std::string> kBoard = {
+    {"2", "two"},          {"a.txt", "a"},       {"b.txt", "b"},     {"log.txt", "old log\n"},
+    {"old.tmp", "old"},    {"ro.dat", "keep"},   {"sub/s.txt", "s"}, {"zips/A.ZIP", "z"},
+    {"zips/b1.zip", "z1"}, {"zips/C1.ARJ", "c"},
+};
+
+// Every regular file under dir by its path there, with its bytes.
+std::map<std::string, std::string> files_in(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+    if (!entry.is_regular_file()) continue;
+    files[std::filesystem::relative(entry.path(), dir).generic_string()] =
+        read_bytes(entry.path().string());
+  }
+  return files;
+}
+
+struct LineCase {
+  std::string text;
+  int status;
+  std::string out;
+  std::string err;
+  // The files that the line creates or changes (their bytes afterwards) or
+  // removes (nullopt); every other file of the board stays as it was.
+  std::map<std::string, std::optional<std::string>> changes = {};
+};
+
+void check_lines(const std::vector<LineCase>& cases) {
+  for (const LineCase& c : cases) {
+    TempDir dir;
+    make_dir(dir / "sub");
+    make_dir(dir / "zips");
+    for (const auto& [name, bytes] : kBoard) write_bytes(dir / name, bytes);
+    ::chmod((dir / "ro.dat").c_str(), 0444);
+    const auto result = run_cmd(dir, c.text);
+    EXPECT_EQ(result.exit_code, c.status) << c.text;
+    EXPECT_EQ(result.out, c.out) << c.text;
+    EXPECT_EQ(result.err, c.err) << c.text;
+    std::map<std::string, std::string> expected = kBoard;
+    for (const auto& [name, bytes] : c.changes) {
+      if (bytes) {
+        expected[name] = *bytes;
+      } else {
+        expected.erase(name);
+      }
+    }
+    EXPECT_EQ(files_in(dir.path), expected) << c.text;
+  }
+}
+
+const std::string kNotFound = "Could Not Find nosuch\n";
+
+// "2>" and "2>>" take the messages, "1>" is ">", and "2>&1" sends the
+// messages where the output goes at that point: the redirections take effect
+// from left to right.
+TEST(Interpreter, RedirectionsOfOutputAndMessages) {
+  check_lines({
+      {"DEL old.tmp 2>NUL", 0, "", "", {{"old.tmp", std::nullopt}}},
+      {"DEL old.tmp 2> NUL", 0, "", "", {{"old.tmp", std::nullopt}}},
+      {"DEL nosuch 2>NUL", 1, "", ""},
+      {"DIR . /B /O > l.txt 2> NUL",
+       0,
+       "",
+       "",
+       {{"l.txt",
+         "sub\r\nzips\r\n2\r\na.txt\r\nb.txt\r\nl.txt\r\nlog.txt\r\nold.tmp\r\nro.dat\r\n"}}},
+      {"DEL nosuch 2> e.log", 1, "", "", {{"e.log", kNotFound}}},
+      {"DEL nosuch 2>>log.txt", 1, "", "", {{"log.txt", "old log\n" + kNotFound}}},
+      {"DEL nosuch 2>e.log 2>f.log", 1, "", "", {{"e.log", ""}, {"f.log", kNotFound}}},
+      {"DEL nosuch > e.log 2>&1", 1, "", "", {{"e.log", kNotFound}}},
+      {"DEL nosuch >>log.txt 2>&1", 1, "", "", {{"log.txt", "old log\n" + kNotFound}}},
+      {"DEL nosuch 2>&1 > e.log", 1, kNotFound, "", {{"e.log", ""}}},
+      {"DEL nosuch 2>&1", 1, kNotFound, ""},
+      {"DIR /B a.txt 1> e.log", 0, "", "", {{"e.log", "a.txt\r\n"}}},
+      {"DIR /B a.txt 1>>log.txt", 0, "", "", {{"log.txt", "old log\na.txt\r\n"}}},
+      {"DIR /B 2 > e.log", 0, "", "", {{"e.log", "2\r\n"}}},
+      // A read-only target is refused; the refusal goes to the messages as
+      // redirected before it, and the command does not run.
+      {"DEL a.txt 2> ro.dat", 1, "", "Access denied\n"},
+      {"DEL a.txt 2>NUL > ro.dat", 1, "", ""},
+      {"DEL a.txt 2>e.log > ro.dat", 1, "", "", {{"e.log", "Access denied\n"}}},
+      {"DEL a.txt 3> e.log", 1, "", "The operator 3> is not supported.\n"},
+      {"DEL a.txt 1>&2", 1, "", "The operator & is not supported.\n"},
+      // The output that cannot be written is said on the messages, unless
+      // they go to the same full target.
+      {"DIR /B a.txt > /dev/full 2> e.log",
+       kOutputNotWritten,
+       "",
+       "",
+       {{"e.log", "The output could not be written.\n"}}},
+      {"DIR /B a.txt > /dev/full 2>&1", kOutputNotWritten, "", ""},
+  });
+}
+
+// NUL in any case, with or without an extension, in the current directory or
+// an existing one, is the null device: nothing is created or written.
+TEST(Interpreter, NulIsTheNullDevice) {
+  const std::string copied = "        1 file(s) copied.\r\n";
+  check_lines({
+      {"DIR /B a.txt > NUL", 0, "", ""},
+      {"DIR /B a.txt >nul", 0, "", ""},
+      {"DIR /B a.txt >> Nul.txt", 0, "", ""},
+      {"DIR /B a.txt > sub\\NUL.LST", 0, "", ""},
+      {"DIR /B a.txt > sub/nul", 0, "", ""},
+      {"DIR /B a.txt > NUL:", 0, "", ""},
+      {"DEL nosuch > NUL 2>&1", 1, "", ""},
+      {"DIR /B a.txt > nosub\\NUL", 1, "", "The system cannot create the file nosub\\NUL.\n"},
+      {"DIR /B a.txt > NULL", 0, "", "", {{"NULL", "a.txt\r\n"}}},
+      {"COPY a.txt NUL", 0, copied, ""},
+      {"COPY a.txt sub\\nul.bbs", 0, copied, ""},
+      {"COPY nosuch NUL", 1, "", "The system cannot find the file specified.\n"},
+      {"COPY a.txt nosub\\NUL", 1, "", "The file could not be copied.\n"},
+      // IF EXIST answers as cmd.exe does: the device exists where its
+      // directory does ("IF EXIST dir\NUL" tells whether dir is a directory).
+      {"IF EXIST NUL DEL a.txt", 0, "", "", {{"a.txt", std::nullopt}}},
+      {"IF EXIST nul.txt DEL a.txt", 0, "", "", {{"a.txt", std::nullopt}}},
+      {"IF EXIST sub\\NUL DEL a.txt", 0, "", "", {{"a.txt", std::nullopt}}},
+      {"IF EXIST nosub\\NUL DEL a.txt", 0, "", ""},
+      {"IF EXIST a.txt\\NUL DEL a.txt", 0, "", ""},
+      {"IF EXIST NU? DEL a.txt", 0, "", ""},
+  });
+}
+
+// "@" before a command, a switch right after its name, and several paths
+// for DIR, as batch files write them.
+TEST(Interpreter, DosCommandForms) {
+  check_lines({
+      {"@DIR /B a.txt", 0, "a.txt\r\n", ""},
+      {"@ DIR /B a.txt", 0, "a.txt\r\n", ""},
+      {"@@dir /b a.txt", 0, "a.txt\r\n", ""},
+      {"@", 0, "", ""},
+      {"IF EXIST a.txt @DEL a.txt", 0, "", "", {{"a.txt", std::nullopt}}},
+      {"DIR/B a.txt", 0, "a.txt\r\n", ""},
+      {"@dir/b/o sub", 0, "s.txt\r\n", ""},
+      {"DEL/Q old.tmp", 0, "", "", {{"old.tmp", std::nullopt}}},
+      // Several paths are listed in the order given, each on its own; one
+      // that matches nothing is passed over.
+      {"DIR /B /O b.txt,a.txt", 0, "b.txt\r\na.txt\r\n", ""},
+      {"DIR/B/O sub a.txt", 0, "s.txt\r\na.txt\r\n", ""},
+      {"DIR /B /O *.txt a.txt", 0, "a.txt\r\nb.txt\r\nlog.txt\r\na.txt\r\n", ""},
+      {"DIR /B nosuch;a.txt", 0, "a.txt\r\n", ""},
+      {"DIR /B nosuch nosub\\x > e.log", 1, "", "File Not Found\n", {{"e.log", ""}}},
+  });
+}
+
+// What follows "*" in the name part is ignored, as on DOS: *1.ZIP is *.ZIP.
+TEST(Interpreter, StarEndsTheNamePart) {
+  check_lines({
+      {"DIR /B /O zips\\*1.ZIP", 0, "A.ZIP\r\nb1.zip\r\n", ""},
+      {"DEL zips\\*1.zip",
+       0,
+       "",
+       "",
+       {{"zips/A.ZIP", std::nullopt}, {"zips/b1.zip", std::nullopt}}},
+  });
 }
 
 }  // namespace
