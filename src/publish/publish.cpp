@@ -183,11 +183,19 @@ void copy_to_temporary(const std::string& display_dir, const std::string& name,
   os::start_sync(temporary.handle);
 }
 
+// A temporary file is closed once its data is on disk: Windows renames no
+// file over one that is open, and a screen put back over it would be refused.
+void sync_and_close(TemporaryFile& temporary) {
+  os::sync_file(temporary.handle);
+  os::close_handle(temporary.handle);
+  temporary.handle = os::kNoHandle;
+}
+
 // An old screen kept under a hidden name of the run while the new pair goes
 // up. The kept name is removed when the value goes out of scope: once both
 // new screens are in place, or after a failure that had nothing to put back.
 struct KeptScreen {
-  std::string name;  // empty when there was no old screen, and once it is put back
+  std::string name;  // empty when there was no old screen, and once it was put back
   KeptScreen() = default;
   KeptScreen(const KeptScreen&) = delete;
   KeptScreen& operator=(const KeptScreen&) = delete;
@@ -214,7 +222,8 @@ void keep_old_screen(const std::string& display_dir, const std::string& name, Ke
 // A screen renamed into place before the other one. Unless the other one
 // follows (done), it is taken back when the value goes out of scope: the old
 // screen is put back from where it was kept, or, where there was none, the
-// new one is removed, so that a failure or a break leaves the old pair.
+// new one is removed, so that a failure or a break leaves the old pair. An
+// old screen that cannot be put back stays under its kept name, never lost.
 struct TakeBack {
   std::string target;  // empty until the screen is in place
   KeptScreen& kept;
@@ -225,7 +234,8 @@ struct TakeBack {
     if (target.empty() || done) return;
     if (kept.name.empty()) {
       os::delete_file_quietly(target);
-    } else if (os::try_rename_file(kept.name, target)) {
+    } else {
+      os::try_rename_file(kept.name, target);
       kept.name.clear();
     }
   }
@@ -329,9 +339,9 @@ void publish_screens(const std::string& display_dir, const std::string& bulletin
   // Each copy is durable before it is renamed into place. The first one's
   // data went to disk while the second was made, so the two syncs wait once.
   at(Location::kPublishBulletin);
-  if (bulletin) os::sync_file(bulletin_copy.handle);
+  if (bulletin) sync_and_close(bulletin_copy);
   at(Location::kPublishLogon);
-  if (logon) os::sync_file(logon_copy.handle);
+  if (logon) sync_and_close(logon_copy);
   stop_on_break();
   // The renames follow one right after the other. A logon screen that cannot
   // be renamed (refused in a way no check foresees) takes the new bulletin
