@@ -158,7 +158,8 @@ void rename_file(const std::string& from, const std::string& to,
 // failing run: false when refused or failed.
 bool try_rename_file(const std::string& from, const std::string& to) noexcept;
 // How long rename_file waits for a target that another process holds open, in
-// milliseconds; the tests shorten it.
+// milliseconds; the tests shorten it. POSIX: 0, as an open file never stops a
+// rename there.
 int held_file_wait();
 void set_held_file_wait(int milliseconds);
 std::int64_t process_id();
