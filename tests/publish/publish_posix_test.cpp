@@ -93,34 +93,57 @@ TEST(Publish, PendingBreakPublishesNothing) {
 // Another file system mounted on the old logon screen: the rename onto it
 // fails (EBUSY) after the bulletin's rename has succeeded, a refusal that no
 // check beforehand sees. The new bulletin is taken back: the old one returns
-// as it was (its times too), or, when there was none, the new one goes.
+// as it was (its mode and times too), or, when there was none, the new one
+// goes. An old bulletin that the host lets no one else link (root's, with
+// fs.protected_hardlinks, for a run as another user) is kept as a copy.
 TEST(Publish, ALogonScreenThatCannotBeRenamedTakesTheNewBulletinBack) {
-  for (const bool old_bulletin : {true, false}) {
-    const std::string what = old_bulletin ? "old pair" : "no old bulletin";
+  enum class Old { kOwnBulletin, kNoBulletin, kRootsBulletin };
+  struct Case {
+    const char* what;
+    Old old;
+  };
+  const Case cases[] = {
+      {"old pair", Old::kOwnBulletin},
+      {"no old bulletin", Old::kNoBulletin},
+      {"root's old bulletin, for a run as another user", Old::kRootsBulletin},
+  };
+  for (const Case& c : cases) {
     const StagingDir staging;
     test::make_directory(staging / "display");
     write_bytes(staging / "mounted logon", kOldLogon);
     write_bytes(staging / "display/LOGON.BBS", "covered\r\n");
-    if (old_bulletin) {
+    write_bytes(staging / "NEWFILES.BBS", "new bulletin\r\n");
+    write_bytes(staging / "LOGON.BBS", "new logon\r\n");
+    if (c.old != Old::kNoBulletin) {
       write_bytes(staging / "display/NEWFILES.BBS", kOldBulletin);
+      ::chmod((staging / "display/NEWFILES.BBS").c_str(), 0644);
       make_an_hour_old(staging / "display/NEWFILES.BBS");
+    }
+    if (c.old == Old::kRootsBulletin) {
+      for (const char* mine : {"", "NEWFILES.BBS", "LOGON.BBS", "display"}) {
+        ::chown((staging / mine).c_str(), test::kNobody, test::kNobody);
+      }
     }
     const Times bulletin_times = times_of(staging / "display/NEWFILES.BBS");
     const test::BindMount mount(staging / "mounted logon", staging / "display/LOGON.BBS");
     if (!mount.mounted) GTEST_SKIP() << "cannot bind-mount a file: " << mount.failure;
-    write_bytes(staging / "NEWFILES.BBS", "new bulletin\r\n");
-    write_bytes(staging / "LOGON.BBS", "new logon\r\n");
-    EXPECT_EQ(error_and_location([] { publish_screens("display", "NEWFILES.BBS", "LOGON.BBS"); }),
-              std::make_pair(70, static_cast<int>(Location::kPublishLogon)))
-        << what;
-    EXPECT_EQ(read_bytes(staging / "display/LOGON.BBS"), kOldLogon) << what;
-    if (old_bulletin) {
-      EXPECT_EQ(list_names(staging / "display"), (Names{"LOGON.BBS", "NEWFILES.BBS"})) << what;
-      EXPECT_EQ(read_bytes(staging / "display/NEWFILES.BBS"), kOldBulletin) << what;
-      EXPECT_TRUE(times_of(staging / "display/NEWFILES.BBS") == bulletin_times) << what;
-    } else {
-      EXPECT_EQ(list_names(staging / "display"), Names{"LOGON.BBS"}) << what;
+    std::pair<int, int> failure;
+    {
+      const test::ScopedEffectiveUser nobody(c.old == Old::kRootsBulletin ? test::kNobody : 0);
+      failure = error_and_location([] { publish_screens("display", "NEWFILES.BBS", "LOGON.BBS"); });
     }
+    EXPECT_EQ(failure, std::make_pair(70, static_cast<int>(Location::kPublishLogon))) << c.what;
+    EXPECT_EQ(read_bytes(staging / "display/LOGON.BBS"), kOldLogon) << c.what;
+    if (c.old == Old::kNoBulletin) {
+      EXPECT_EQ(list_names(staging / "display"), Names{"LOGON.BBS"}) << c.what;
+      continue;
+    }
+    EXPECT_EQ(list_names(staging / "display"), (Names{"LOGON.BBS", "NEWFILES.BBS"})) << c.what;
+    EXPECT_EQ(read_bytes(staging / "display/NEWFILES.BBS"), kOldBulletin) << c.what;
+    EXPECT_TRUE(times_of(staging / "display/NEWFILES.BBS") == bulletin_times) << c.what;
+    struct stat st {};
+    ::stat((staging / "display/NEWFILES.BBS").c_str(), &st);
+    EXPECT_EQ(st.st_mode & 07777, 0644u) << c.what;
   }
 }
 
