@@ -361,26 +361,30 @@ TEST(DisplayGuard, InterruptsAtSpreadOutMomentsNeverLeaveAPartialDisplay) {
   EXPECT_GT(completed, 0);
 }
 
+// An old screen kept by a run: ".NAME.BBS.<seconds>.<pid>.<random>.kept".
+bool is_kept_copy(const std::string& name) {
+  const std::string suffix = ".kept";
+  return name[0] == '.' && name.size() > suffix.size() &&
+         name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
 // Sets the last change of every temporary file in the directory 11 minutes
-// back, and the time in the name of every kept old screen
-// (".NAME.BBS.<seconds>.<pid>.<random>.kept"), so the next run counts them as
-// left by a killed run.
+// back, and the time in the name of every kept old screen, so the next run
+// counts them as left by a killed run.
 void age_temporaries(const std::string& dir) {
   timespec then{};
   ::clock_gettime(CLOCK_REALTIME, &then);
   then.tv_sec -= 11 * 60;
   const timespec times[2] = {then, then};
-  const std::string kept = ".kept";
   for (const std::string& name : list_names(dir)) {
     if (name[0] != '.') continue;
     ::utimensat(AT_FDCWD, (dir + "/" + name).c_str(), times, 0);
+    if (!is_kept_copy(name)) continue;
     const std::size_t seconds = name.find(".BBS.") + 5;
-    if (name.size() <= kept.size() || name.compare(name.size() - kept.size(), kept.size(), kept))
-      continue;
     const std::size_t end = name.find('.', seconds);
-    const std::string aged = name.substr(0, seconds) +
-                             std::to_string(std::stoll(name.substr(seconds, end - seconds)) - 660) +
-                             name.substr(end);
+    const long long kept_at = std::stoll(name.substr(seconds, end - seconds));
+    const std::string aged =
+        name.substr(0, seconds) + std::to_string(kept_at - 11 * 60) + name.substr(end);
     ::rename((dir + "/" + name).c_str(), (dir + "/" + aged).c_str());
   }
 }
@@ -501,7 +505,7 @@ TEST(DisplayGuard, AKillAtTheRenamesLeavesWholeScreensAndTheNextRunRepairs) {
     EXPECT_EQ(read_bytes(board / "display/LOGON.BBS"), kOldLogon) << what;
     Names kept;
     for (const std::string& name : list_names(board / "display")) {
-      if (name.size() > 5 && name.compare(name.size() - 5, 5, ".kept") == 0) kept.push_back(name);
+      if (is_kept_copy(name)) kept.push_back(name);
     }
     ASSERT_EQ(kept.size(), 1u) << what;
     EXPECT_EQ(read_bytes(board / ("display/" + kept[0])), kOldBulletin) << what;
