@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 #include "config/config.h"
 #include "listing/file_list.h"
@@ -17,6 +18,7 @@ namespace {
 constexpr int kNormalFiles = 0;
 const std::string kStagedExtension = ".BBS";
 const std::string kTemporarySuffix = ".tmp";
+const std::string kKeptSuffix = ".kept";
 // A directory or drive part makes a name more than a plain file name; a
 // wildcard makes it a pattern.
 const std::string kNotInPlainName = "\\/:*?";
@@ -81,25 +83,79 @@ bool is_temporary_of(const std::string& file, const std::string& name) {
                       kTemporarySuffix) == 0;
 }
 
-// Temporary files that killed runs left behind would otherwise pile up for
-// ever and fill the disk; they go before this run's copy needs the space.
+// Digits that a 64-bit count of seconds surely holds.
+constexpr std::size_t kMostSecondsDigits = 18;
+
+bool all_digits(const std::string& text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+std::vector<std::string> dot_fields(const std::string& text) {
+  std::vector<std::string> fields;
+  for (std::size_t start = 0;;) {
+    const std::size_t dot = text.find('.', start);
+    fields.push_back(text.substr(start, dot - start));
+    if (dot == std::string::npos) return fields;
+    start = dot + 1;
+  }
+}
+
+// An old screen kept for the way back is
+// ".NAME.<seconds>.<process id>.<random>.kept", the seconds those of the clock
+// when it was kept: it is another name of the old screen, whose own times say
+// nothing of when it was kept. The time of a kept copy of the screen, or
+// nullopt for any other name.
+std::optional<std::int64_t> kept_time_of(const std::string& file, const std::string& name) {
+  const std::string prefix = temporary_prefix(name);
+  if (file.size() <= prefix.size() + kKeptSuffix.size() ||
+      file.compare(0, prefix.size(), prefix) != 0 ||
+      file.compare(file.size() - kKeptSuffix.size(), kKeptSuffix.size(), kKeptSuffix) != 0) {
+    return std::nullopt;
+  }
+  const std::vector<std::string> fields =
+      dot_fields(file.substr(prefix.size(), file.size() - prefix.size() - kKeptSuffix.size()));
+  if (fields.size() != 3 || !all_digits(fields[0]) || fields[0].size() > kMostSecondsDigits ||
+      !all_digits(fields[1]) || fields[2].empty()) {
+    return std::nullopt;
+  }
+  return std::stoll(fields[0]);
+}
+
+// Temporary files and kept copies that killed runs left behind would
+// otherwise pile up for ever and fill the disk; they go before this run's
+// copy needs the space. A kept copy counts from the time in its name, whichever
+// way the clock was set since.
 void remove_leftovers(const std::string& display_dir, const std::string& name) {
   const std::int64_t now = os::read_clock().seconds;
   for (const os::ChangedFile& file : os::list_changed_files(display_dir)) {
-    if (is_temporary_of(file.name, name) && now - file.changed > kLeftoverAge) {
-      os::delete_file_quietly(joined_path(display_dir, file.name));
-    }
+    const std::optional<std::int64_t> kept = kept_time_of(file.name, name);
+    const bool old_temporary =
+        is_temporary_of(file.name, name) && now - file.changed > kLeftoverAge;
+    const bool old_kept = kept && (now - *kept > kLeftoverAge || *kept - now > kLeftoverAge);
+    if (old_temporary || old_kept) os::delete_file_quietly(joined_path(display_dir, file.name));
   }
 }
 
 // A hidden name beside the screen's place, new for each attempt: the process
 // id alone repeats across containers and pid namespaces.
-std::string temporary_name(const std::string& display_dir, const std::string& name) {
+std::string unique_part() {
   char random[17];
   std::snprintf(random, sizeof random, "%016llx",
                 static_cast<unsigned long long>(os::random_number()));
-  const std::string unique = concat(concat(std::to_string(os::process_id()), "."), random);
-  return joined_path(display_dir, concat(concat(temporary_prefix(name), unique), kTemporarySuffix));
+  return concat(concat(std::to_string(os::process_id()), "."), random);
+}
+
+std::string temporary_name(const std::string& display_dir, const std::string& name) {
+  return joined_path(display_dir,
+                     concat(concat(temporary_prefix(name), unique_part()), kTemporarySuffix));
+}
+
+std::string kept_name(const std::string& display_dir, const std::string& name) {
+  const std::string seconds = std::to_string(os::read_clock().seconds);
+  return joined_path(
+      display_dir,
+      concat(concat(concat(temporary_prefix(name), concat(seconds, ".")), unique_part()),
+             kKeptSuffix));
 }
 
 // A name that is taken already is never an error: another one is tried.
@@ -120,10 +176,6 @@ void create_temporary(const std::string& display_dir, const std::string& name,
 // touched yet.
 void copy_to_temporary(const std::string& display_dir, const std::string& name,
                        TemporaryFile& temporary) {
-  const std::string target = joined_path(display_dir, name);
-  // As DOS COPY, a read-only screen or a directory in the display directory is
-  // not replaced; found here, before any screen is renamed into place.
-  os::check_may_change(target);
   remove_leftovers(display_dir, name);
   const HandleCloser source{os::open_file(name, os::Access::kRead)};
   create_temporary(display_dir, name, temporary);
@@ -131,9 +183,78 @@ void copy_to_temporary(const std::string& display_dir, const std::string& name,
   os::start_sync(temporary.handle);
 }
 
+// A temporary file is closed once its data is on disk: Windows renames no
+// file over one that is open, and a screen put back over it would be refused.
+void sync_and_close(TemporaryFile& temporary) {
+  os::sync_file(temporary.handle);
+  os::close_handle(temporary.handle);
+  temporary.handle = os::kNoHandle;
+}
+
+// An old screen kept under a hidden name of the run while the new pair goes
+// up. The kept name is removed when the value goes out of scope: once both
+// new screens are in place, or after a failure that had nothing to put back.
+struct KeptScreen {
+  std::string name;  // empty when there was no old screen, and once it was put back
+  KeptScreen() = default;
+  KeptScreen(const KeptScreen&) = delete;
+  KeptScreen& operator=(const KeptScreen&) = delete;
+  ~KeptScreen() {
+    if (!name.empty()) os::delete_file_quietly(name);
+  }
+};
+
+void keep_old_screen(const std::string& display_dir, const std::string& name, KeptScreen& kept) {
+  for (;;) {
+    std::string candidate = kept_name(display_dir, name);
+    switch (os::keep_file(joined_path(display_dir, name), candidate)) {
+      case os::Kept::kKept:
+        kept.name = std::move(candidate);
+        return;
+      case os::Kept::kNothingToKeep:
+        return;
+      case os::Kept::kNameTaken:
+        break;
+    }
+  }
+}
+
+// A screen renamed into place before the other one. Unless the other one
+// follows (done), it is taken back when the value goes out of scope: the old
+// screen is put back from where it was kept, or, where there was none, the
+// new one is removed, so that a failure or a break leaves the old pair. An
+// old screen that cannot be put back stays under its kept name, never lost.
+struct TakeBack {
+  std::string target;  // empty until the screen is in place
+  KeptScreen& kept;
+  bool done = false;
+  TakeBack(const TakeBack&) = delete;
+  TakeBack& operator=(const TakeBack&) = delete;
+  ~TakeBack() {
+    if (target.empty() || done) return;
+    if (kept.name.empty()) {
+      os::delete_file_quietly(target);
+    } else {
+      os::try_rename_file(kept.name, target);
+      kept.name.clear();
+    }
+  }
+};
+
+// A screen that another program holds open (a node showing it to a caller)
+// is waited for, with one line saying so; a break ends the wait.
 void rename_into_place(const std::string& display_dir, const std::string& name,
                        TemporaryFile& temporary) {
-  os::rename_file(temporary.name, joined_path(display_dir, name));
+  const std::string target = joined_path(display_dir, name);
+  bool said = false;
+  os::rename_file(temporary.name, target, [&] {
+    if (!said) {
+      console_print(concat("Waiting for another program to close ", target));
+      console_newline();
+      said = true;
+    }
+    stop_on_break();
+  });
   temporary.name.clear();
 }
 
@@ -200,6 +321,13 @@ void publish_screens(const std::string& display_dir, const std::string& bulletin
                      present_in_staging(logon_file);
   // After a break nothing in the display directory changes.
   stop_on_break();
+  // As DOS COPY, a read-only screen or a directory in the display directory is
+  // not replaced, and neither is one that the system would refuse to rename
+  // over: both are asked before anything is written there.
+  at(Location::kPublishBulletin);
+  if (bulletin) os::check_may_replace(joined_path(display_dir, bulletin_file));
+  at(Location::kPublishLogon);
+  if (logon) os::check_may_replace(joined_path(display_dir, logon_file));
   // Every screen is copied before any is renamed, so a failed copy leaves the
   // old pair whole: both screens are replaced or neither.
   TemporaryFile bulletin_copy;
@@ -211,15 +339,22 @@ void publish_screens(const std::string& display_dir, const std::string& bulletin
   // Each copy is durable before it is renamed into place. The first one's
   // data went to disk while the second was made, so the two syncs wait once.
   at(Location::kPublishBulletin);
-  if (bulletin) os::sync_file(bulletin_copy.handle);
+  if (bulletin) sync_and_close(bulletin_copy);
   at(Location::kPublishLogon);
-  if (logon) os::sync_file(logon_copy.handle);
+  if (logon) sync_and_close(logon_copy);
   stop_on_break();
-  // The renames follow one right after the other.
+  // The renames follow one right after the other. A logon screen that cannot
+  // be renamed (refused in a way no check foresees) takes the new bulletin
+  // back: the old one is kept under a hidden name until then.
+  KeptScreen old_bulletin;
+  TakeBack take_back{"", old_bulletin};
   at(Location::kPublishBulletin);
+  if (bulletin && logon) keep_old_screen(display_dir, bulletin_file, old_bulletin);
   if (bulletin) rename_into_place(display_dir, bulletin_file, bulletin_copy);
+  if (bulletin && logon) take_back.target = joined_path(display_dir, bulletin_file);
   at(Location::kPublishLogon);
   if (logon) rename_into_place(display_dir, logon_file, logon_copy);
+  take_back.done = true;
 }
 
 }  // namespace filescreens

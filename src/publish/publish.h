@@ -29,9 +29,13 @@ void remove_work_files();
 // Replaces the staged screens of display_dir with the ones just written:
 // each is copied into a temporary file of its own, and only when every copy
 // succeeded are they renamed into place, one right after the other (a caller
-// sees an old screen or a new one, never a part). A failed copy is a run
-// error and leaves the old screens whole; a pending break ends the run before
-// anything is copied or renamed. Temporary files of a published screen older
+// sees an old screen or a new one, never a part). An old screen that the
+// system would refuse to replace stops the run before anything is written
+// there; a failed copy is a run error and leaves the old screens whole; a
+// logon screen whose rename fails after the bulletin's takes the new bulletin
+// back (the old one was kept under a hidden name), so the run error leaves the
+// old pair. A pending break ends the run before anything is copied or
+// renamed. Temporary files and kept old screens of a published screen older
 // than 10 minutes are removed.
 void publish_screens(const std::string& display_dir, const std::string& bulletin_file,
                      const std::string& logon_file);

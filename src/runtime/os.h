@@ -132,12 +132,37 @@ bool is_read_only(const std::string& name);
 // read-only file or a directory, as open_file and delete_file refuse them.
 // Anything else, a missing name included, passes.
 void check_may_change(const std::string& name);
+// Raises 75 when a rename onto the name would be refused, whoever runs it: what
+// check_may_change refuses, and on POSIX an entry or a directory marked
+// immutable or append-only (chattr +i, +a), or an entry of a sticky directory
+// that belongs to another user while the directory does too. Anything else,
+// a missing name included, passes.
+void check_may_replace(const std::string& name);
+// What keep_file did.
+enum class Kept { kKept, kNameTaken, kNothingToKeep };
+// Keeps what stands at the name under the new name kept, beside it, so that
+// it can be put back: another name of the same entry where the host can
+// (POSIX: a hard link), else a copy of its data, mode and times written to
+// disk. kNameTaken when kept exists already, kNothingToKeep when the name is
+// missing; raises when neither a link nor a copy can be made.
+Kept keep_file(const std::string& name, const std::string& kept);
 void delete_file(const std::string& name);
 // Removes the name when it can, whatever its permission bits; never fails.
 void delete_file_quietly(const std::string& name) noexcept;
 // Replaces to with from in one step. On Windows a target that another
-// process holds open is tried again for about 2 s before the failure counts.
-void rename_file(const std::string& from, const std::string& to);
+// process holds open is tried again for up to 30 s (held_file_wait) before
+// the failure counts; waiting, when given, is called before each pause and
+// may raise to stop the wait (nothing has changed then).
+void rename_file(const std::string& from, const std::string& to,
+                 const std::function<void()>& waiting = nullptr);
+// The same without a run error, for putting a file back on the way out of a
+// failing run: false when refused or failed.
+bool try_rename_file(const std::string& from, const std::string& to) noexcept;
+// How long rename_file waits for a target that another process holds open, in
+// milliseconds; the tests shorten it. POSIX: 0, as an open file never stops a
+// rename there.
+int held_file_wait();
+void set_held_file_wait(int milliseconds);
 std::int64_t process_id();
 // A number from the host's random source, or from the clock where it has none.
 std::uint64_t random_number() noexcept;

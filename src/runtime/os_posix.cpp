@@ -106,6 +106,25 @@ bool may_not_change(const std::string& host) {
   return ::stat(host.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || is_read_only_file(st));
 }
 
+// The kernel refuses to replace or remove an entry marked immutable or
+// append-only, and to rename anything into or out of a directory so marked,
+// root included. A host or file system without these attributes has none set.
+bool is_unchangeable(const std::string& host) {
+  struct statx sx {};
+  return ::statx(AT_FDCWD, host.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &sx) == 0 &&
+         (sx.stx_attributes & (STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND)) != 0;
+}
+
+// In a sticky directory only the entry's owner, the directory's owner or a
+// privileged process may replace an entry.
+bool sticky_refuses(const std::string& host) {
+  struct stat dir, entry;
+  if (::stat(parent_of(host).c_str(), &dir) != 0 || (dir.st_mode & S_ISVTX) == 0) return false;
+  if (::lstat(host.c_str(), &entry) != 0) return false;
+  const uid_t user = ::geteuid();
+  return user != 0 && entry.st_uid != user && dir.st_uid != user;
+}
+
 // The descriptor, or -1 with errno set: EACCES for a file that may not be
 // written, EISDIR for a directory opened for reading.
 int open_descriptor(const std::string& host, Access access) {
@@ -228,6 +247,29 @@ int copy_all(int in, int out) {
       return error;
     }
   }
+}
+
+// Copies the file at from into the new file to with its mode and times and
+// writes it to disk: 0, EEXIST when to exists, else the errno of the failure
+// (to is removed then).
+int copy_with_times(const std::string& from, const std::string& to) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (in < 0) return errno;
+  const HandleCloser in_closer{in};
+  struct stat st;
+  if (::fstat(in, &st) != 0) return errno;
+  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+  if (out < 0) return errno;
+  const HandleCloser out_closer{out};
+  const timespec times[2] = {st.st_atim, st.st_mtim};
+  int error = copy_all(in, out);
+  if (error == kShortWrite) error = ENOSPC;
+  if (error == 0 && (::fchmod(out, st.st_mode & 07777) != 0 || ::futimens(out, times) != 0 ||
+                     ::fsync(out) != 0)) {
+    error = errno;
+  }
+  if (error != 0) ::unlink(to.c_str());
+  return error;
 }
 
 void on_interrupt(int) {
@@ -495,6 +537,29 @@ void check_may_change(const std::string& name) {
   if (may_not_change(host_path(name))) raise_dos_error(DosCode::kAccessDenied);
 }
 
+void check_may_replace(const std::string& name) {
+  const std::string host = host_path(name);
+  if (may_not_change(host) || is_unchangeable(host) || is_unchangeable(parent_of(host)) ||
+      sticky_refuses(host)) {
+    raise_dos_error(DosCode::kAccessDenied);
+  }
+}
+
+// A link where the file system takes one; where it does not (another file
+// system mounted on the name, a file system without links, a file of another
+// user that the host lets no one else link), a copy.
+Kept keep_file(const std::string& name, const std::string& kept) {
+  const std::string host = host_path(name);
+  const std::string host_kept = host_path(kept);
+  if (::linkat(AT_FDCWD, host.c_str(), AT_FDCWD, host_kept.c_str(), 0) == 0) return Kept::kKept;
+  if (errno == EEXIST) return Kept::kNameTaken;
+  if (errno == ENOENT && directory_exists(parent_of(host))) return Kept::kNothingToKeep;
+  const int error = copy_with_times(host, host_kept);
+  if (error == 0) return Kept::kKept;
+  if (error == EEXIST) return Kept::kNameTaken;
+  raise_os_error(error, host);
+}
+
 // EACCES maps to access denied (75).
 void delete_file(const std::string& name) {
   const std::string host = host_path(name);
@@ -506,10 +571,25 @@ void delete_file_quietly(const std::string& name) noexcept {
   ::unlink(host_path(name).c_str());
 }
 
-void rename_file(const std::string& from, const std::string& to) {
+// POSIX replaces a file that others hold open: there is nothing to wait for.
+void rename_file(const std::string& from, const std::string& to, const std::function<void()>&) {
   const std::string host_to = host_path(to);
   if (::rename(host_path(from).c_str(), host_to.c_str()) != 0) raise_os_error(errno, host_to);
 }
+
+bool try_rename_file(const std::string& from, const std::string& to) noexcept {
+  if (from.find('\0') != std::string::npos || to.find('\0') != std::string::npos) return false;
+  std::string host_from = from, host_to = to;
+  std::replace(host_from.begin(), host_from.end(), '\\', '/');
+  std::replace(host_to.begin(), host_to.end(), '\\', '/');
+  return ::rename(host_from.c_str(), host_to.c_str()) == 0;
+}
+
+int held_file_wait() {
+  return 0;
+}
+
+void set_held_file_wait(int) {}
 
 std::int64_t process_id() {
   return static_cast<std::int64_t>(::getpid());

@@ -295,10 +295,50 @@ bool is_console(HANDLE handle) {
   return handle != nullptr && handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode);
 }
 
-// The rename of a published screen meets a file that a board node holds open;
-// it is tried again for a short time before the failure counts.
-constexpr DWORD kRenameRetryMilliseconds = 2000;
+// The rename of a published screen meets a file that a board node holds open,
+// perhaps while a caller downloads it; it is tried again for up to this long
+// before the failure counts.
+constexpr int kHeldFileWaitMilliseconds = 30000;
 constexpr DWORD kRenamePauseMilliseconds = 50;
+int g_held_file_wait = kHeldFileWaitMilliseconds;
+
+// One try to replace target with source: 0, or the last error.
+DWORD replace_once(const std::wstring& source, const std::wstring& target) {
+  if (::MoveFileExW(source.c_str(), target.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return 0;
+  }
+  return ::GetLastError();
+}
+
+bool is_held(DWORD error) {
+  return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
+}
+
+// Replaces target with source, trying again while another process holds the
+// target open, for up to g_held_file_wait: 0, or the last error. waiting is
+// called before each pause.
+DWORD replace_waiting(const std::wstring& source, const std::wstring& target,
+                      const std::function<void()>& waiting) {
+  const ULONGLONG start = ::GetTickCount64();
+  for (;;) {
+    const DWORD error = replace_once(source, target);
+    if (error == 0 || !is_held(error)) return error;
+    if (::GetTickCount64() - start >= static_cast<ULONGLONG>(g_held_file_wait)) return error;
+    if (waiting) waiting();
+    ::Sleep(kRenamePauseMilliseconds);
+  }
+}
+
+// Makes what CopyFileW wrote durable: 0, or the last error.
+DWORD flush_file(const std::wstring& path) {
+  HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return ::GetLastError();
+  const DWORD error = ::FlushFileBuffers(handle) ? 0 : ::GetLastError();
+  ::CloseHandle(handle);
+  return error;
+}
 
 }  // namespace
 
@@ -528,6 +568,32 @@ void check_may_change(const std::string& name) {
   if (may_not_change(wide_path(name))) raise_dos_error(DosCode::kAccessDenied);
 }
 
+// Nothing besides what check_may_change finds makes Windows refuse the
+// replacement for good; a file held open is waited for by rename_file.
+void check_may_replace(const std::string& name) {
+  check_may_change(name);
+}
+
+// A hard link where the volume takes one, else a copy (CopyFileW keeps the
+// attributes and the times).
+Kept keep_file(const std::string& name, const std::string& kept) {
+  const std::wstring path = wide_path(name);
+  const std::wstring kept_path = wide_path(kept);
+  if (!exists(attributes_of(path))) return Kept::kNothingToKeep;
+  if (exists(attributes_of(kept_path))) return Kept::kNameTaken;
+  if (::CreateHardLinkW(kept_path.c_str(), path.c_str(), nullptr)) return Kept::kKept;
+  if (!::CopyFileW(path.c_str(), kept_path.c_str(), TRUE)) {
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return Kept::kNameTaken;
+    raise_win32_error(error);
+  }
+  if (const DWORD error = flush_file(kept_path)) {
+    ::DeleteFileW(kept_path.c_str());
+    raise_win32_error(error);
+  }
+  return Kept::kKept;
+}
+
 void delete_file(const std::string& name) {
   const std::wstring path = wide_path(name);
   if (may_not_change(path)) raise_dos_error(DosCode::kAccessDenied);
@@ -546,22 +612,29 @@ void delete_file_quietly(const std::string& name) noexcept {
 
 // A target that a board node holds open refuses the replacement for a while
 // (access denied or a sharing violation): it is tried again for up to
-// kRenameRetryMilliseconds, then the failure counts and the old file stays.
-void rename_file(const std::string& from, const std::string& to) {
+// g_held_file_wait, then the failure counts and the old file stays.
+void rename_file(const std::string& from, const std::string& to,
+                 const std::function<void()>& waiting) {
   const std::wstring source = wide_path(from);
   const std::wstring target = wide_path(to);
   if (is_read_only_attribute(attributes_of(target))) raise_dos_error(DosCode::kAccessDenied);
-  const ULONGLONG start = ::GetTickCount64();
-  for (;;) {
-    if (::MoveFileExW(source.c_str(), target.c_str(),
-                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      return;
-    }
-    const DWORD error = ::GetLastError();
-    const bool held = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
-    if (!held || ::GetTickCount64() - start >= kRenameRetryMilliseconds) raise_win32_error(error);
-    ::Sleep(kRenamePauseMilliseconds);
-  }
+  if (const DWORD error = replace_waiting(source, target, waiting)) raise_win32_error(error);
+}
+
+bool try_rename_file(const std::string& from, const std::string& to) noexcept {
+  if (from.find('\0') != std::string::npos || to.find('\0') != std::string::npos) return false;
+  std::string host_from = from, host_to = to;
+  std::replace(host_from.begin(), host_from.end(), '/', '\\');
+  std::replace(host_to.begin(), host_to.end(), '/', '\\');
+  return replace_waiting(to_wide(host_from), to_wide(host_to), nullptr) == 0;
+}
+
+int held_file_wait() {
+  return g_held_file_wait;
+}
+
+void set_held_file_wait(int milliseconds) {
+  g_held_file_wait = milliseconds;
 }
 
 std::int64_t process_id() {

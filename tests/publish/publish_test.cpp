@@ -185,14 +185,20 @@ void make_older(const std::string& path, int seconds) {
       path, std::filesystem::file_time_type::clock::now() - std::chrono::seconds(seconds));
 }
 
-// Temporary files of killed runs: one under this process's own id (as an
-// earlier run of the same id in another container would leave it) never
-// blocks the copy; those of a published screen older than 10 minutes go,
-// younger ones and those of other names stay.
+// Temporary files and kept old screens of killed runs: one under this
+// process's own id (as an earlier run of the same id in another container
+// would leave it) never blocks the copy; those of a published screen older
+// than 10 minutes go, younger ones and those of other names stay. A kept old
+// screen is another name of a screen that may be days old: its age is the
+// time in its name.
 TEST(Publish, LeftoverTemporariesNeverBlockAndOldOnesGo) {
   const StagingDir staging;
   test::make_directory(staging / "display");
   const std::string own = ".NEWFILES.BBS." + std::to_string(os::process_id()) + ".tmp";
+  const auto kept = [](const std::string& screen, int seconds_ago) {
+    return "." + screen + "." + std::to_string(os::read_clock().seconds - seconds_ago) +
+           ".22.9f3a0c.kept";
+  };
   struct Leftover {
     std::string name;
     int age;  // seconds
@@ -205,6 +211,12 @@ TEST(Publish, LeftoverTemporariesNeverBlockAndOldOnesGo) {
       {".LOGON.BBS.19.77e1.tmp", 3600, false},
       {".OTHER.BBS.20.tmp", 3600, true},
       {"NEWFILES.BBS.21.tmp", 3600, true},
+      {kept("NEWFILES.BBS", 11 * 60), 0, false},
+      {kept("NEWFILES.BBS", 60), 3600, true},
+      {kept("LOGON.BBS", -3600), 3600, false},  // kept before the clock was set back
+      {kept("OTHER.BBS", 11 * 60), 3600, true},
+      {".NEWFILES.BBS.12x.23.9f.kept", 3600, true},
+      {".NEWFILES.BBS.1.23.kept", 3600, true},
   };
   for (const Leftover& l : leftovers) {
     write_bytes(staging / "display/" + l.name, "partial");

@@ -6,7 +6,11 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ptrace.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/user.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -357,15 +361,31 @@ TEST(DisplayGuard, InterruptsAtSpreadOutMomentsNeverLeaveAPartialDisplay) {
   EXPECT_GT(completed, 0);
 }
 
+// An old screen kept by a run: ".NAME.BBS.<seconds>.<pid>.<random>.kept".
+bool is_kept_copy(const std::string& name) {
+  const std::string suffix = ".kept";
+  return name[0] == '.' && name.size() > suffix.size() &&
+         name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
 // Sets the last change of every temporary file in the directory 11 minutes
-// back, so the next run counts them as left by a killed run.
+// back, and the time in the name of every kept old screen, so the next run
+// counts them as left by a killed run.
 void age_temporaries(const std::string& dir) {
   timespec then{};
   ::clock_gettime(CLOCK_REALTIME, &then);
   then.tv_sec -= 11 * 60;
   const timespec times[2] = {then, then};
   for (const std::string& name : list_names(dir)) {
-    if (name[0] == '.') ::utimensat(AT_FDCWD, (dir + "/" + name).c_str(), times, 0);
+    if (name[0] != '.') continue;
+    ::utimensat(AT_FDCWD, (dir + "/" + name).c_str(), times, 0);
+    if (!is_kept_copy(name)) continue;
+    const std::size_t seconds = name.find(".BBS.") + 5;
+    const std::size_t end = name.find('.', seconds);
+    const long long kept_at = std::stoll(name.substr(seconds, end - seconds));
+    const std::string aged =
+        name.substr(0, seconds) + std::to_string(kept_at - 11 * 60) + name.substr(end);
+    ::rename((dir + "/" + name).c_str(), (dir + "/" + aged).c_str());
   }
 }
 
@@ -412,6 +432,92 @@ TEST(DisplayGuard, AKillAtAnyMomentLeavesEachScreenOldOrCompleteNew) {
   }
   EXPECT_GT(killed, 0);
   EXPECT_GT(completed, 0);
+}
+
+#if defined(__x86_64__)
+constexpr bool kCanStopAtSystemCalls = true;
+
+bool is_rename(long call) {
+  return call == SYS_rename || call == SYS_renameat || call == SYS_renameat2;
+}
+
+// Runs the board's tool under ptrace and kills it with SIGKILL as it enters
+// its rename number nth (the interpreters it starts are not traced). False
+// when the host lets no process be traced, or the run ended before that.
+bool run_killed_at_rename(const Board& board, int nth) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(124);
+    if (::chdir(board.dir.path.c_str()) != 0) ::_exit(126);
+    ::setenv("COMSPEC", kInterpreter.c_str(), 1);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 2);
+    ::execl(kFilescreens.c_str(), kFilescreens.c_str(), "board.cfg", nullptr);
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);  // stopped at the exec
+  if (!WIFSTOPPED(status)) return false;
+  ::ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+  int renames = 0;
+  int pass_on = 0;
+  for (;;) {
+    ::ptrace(PTRACE_SYSCALL, pid, nullptr, reinterpret_cast<void*>(static_cast<long>(pass_on)));
+    ::waitpid(pid, &status, 0);
+    if (WIFEXITED(status) || WIFSIGNALED(status)) return false;
+    pass_on = 0;
+    if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+      pass_on = WSTOPSIG(status);
+      continue;
+    }
+    user_regs_struct regs{};
+    ::ptrace(PTRACE_GETREGS, pid, nullptr, &regs);
+    const bool entry = static_cast<long>(regs.rax) == -ENOSYS;
+    if (entry && is_rename(static_cast<long>(regs.orig_rax)) && ++renames == nth) break;
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, &status, 0);
+  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+#else
+constexpr bool kCanStopAtSystemCalls = false;
+bool run_killed_at_rename(const Board&, int) {
+  return false;
+}
+#endif
+
+// A kill just before the bulletin's rename, or between the two renames, where
+// no clean-up runs: each screen is whole (old, or new for a bulletin already
+// renamed), the old bulletin is kept under its hidden name, and the next run
+// publishes the new pair; the kept copy goes once it is 10 minutes old.
+TEST(DisplayGuard, AKillAtTheRenamesLeavesWholeScreensAndTheNextRunRepairs) {
+  if (!kCanStopAtSystemCalls) GTEST_SKIP() << "stopping at system calls is set up for x86-64 only";
+  for (const int nth : {1, 2}) {
+    const std::string what = nth == 1 ? "before the first rename" : "between the renames";
+    const Board board;
+    board.add_names(3);
+    ASSERT_EQ(board.run().exit_code, 0);
+    const Published good(board);
+    board.restore_old_screens();
+    if (!run_killed_at_rename(board, nth)) GTEST_SKIP() << "this host lets no process be traced";
+    const std::string bulletin = read_bytes(board / "display/NEWFILES.BBS");
+    EXPECT_TRUE(nth == 1 ? bulletin == kOldBulletin : unstamped(bulletin) == good.bulletin) << what;
+    EXPECT_EQ(read_bytes(board / "display/LOGON.BBS"), kOldLogon) << what;
+    Names kept;
+    for (const std::string& name : list_names(board / "display")) {
+      if (is_kept_copy(name)) kept.push_back(name);
+    }
+    ASSERT_EQ(kept.size(), 1u) << what;
+    EXPECT_EQ(read_bytes(board / ("display/" + kept[0])), kOldBulletin) << what;
+    // A young kept copy may be another run's, still publishing: it stays.
+    ASSERT_EQ(board.run().exit_code, 0) << what;
+    EXPECT_TRUE(file_exists(board / ("display/" + kept[0]))) << what;
+    age_temporaries(board / "display");
+    const ChildResult next = board.run();
+    EXPECT_EQ(next.exit_code, 0) << what << next.err;
+    EXPECT_TRUE(good.in(board)) << what << " left "
+                                << testing::PrintToString(list_names(board / "display"));
+  }
 }
 
 // While one run holds the staging directory (held in its listing), other

@@ -81,20 +81,30 @@ struct HeldScreen {
   HANDLE handle;
 };
 
-TEST(EndToEndWindows, AScreenHeldOpenIsRetriedThenReportedAndStaysWhole) {
+// A node that holds the bulletin for 3 s (a caller's download) is waited for,
+// with one console line; a node that holds on past the wait is in
+// publish_windows_test.cpp, with the wait shortened.
+TEST(EndToEndWindows, AScreenHeldForSecondsIsWaitedForWithOneLine) {
   const Board board;
   board.add_files(kTwoFiles);
   write_bytes(board / "display/NEWFILES.BBS", "old bulletin");
   HeldScreen held(board / "display/NEWFILES.BBS");
   ASSERT_NE(held.handle, INVALID_HANDLE_VALUE);
+  std::thread node([&] {
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    held.release();
+  });
   const auto start = std::chrono::steady_clock::now();
   const ChildResult result = board.run();
   const auto waited = std::chrono::steady_clock::now() - start;
-  EXPECT_EQ(result.exit_code, 75) << result.err;
-  EXPECT_NE(result.err.find("\nError 75 at pgm-ctr: "), std::string::npos) << result.err;
-  EXPECT_GE(waited, std::chrono::milliseconds(1900));
-  EXPECT_LT(waited, std::chrono::seconds(10));
-  EXPECT_EQ(read_bytes(board / "display/NEWFILES.BBS"), "old bulletin");
+  node.join();
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  const std::string line = "Waiting for another program to close display\\NEWFILES.BBS\n";
+  const std::size_t at = result.err.find(line);
+  EXPECT_NE(at, std::string::npos) << result.err;
+  EXPECT_EQ(result.err.find(line, at + 1), std::string::npos) << result.err;
+  EXPECT_GE(waited, std::chrono::milliseconds(2900));
+  EXPECT_EQ(read_bytes(board / "display/NEWFILES.BBS"), read_bytes(board / "NEWFILES.BBS"));
 }
 
 TEST(EndToEndWindows, AScreenReleasedWithinTheRetriesIsReplaced) {

@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/fs.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -199,6 +201,57 @@ SmallDisk::~SmallDisk() {
 bool SmallDisk::resize(std::size_t bytes) const {
   const std::string options = "size=" + std::to_string(bytes);
   return mounted && ::mount("tmpfs", dir.c_str(), "tmpfs", MS_REMOUNT, options.c_str()) == 0;
+}
+
+BindMount::BindMount(const std::string& source, const std::string& target) : target(target) {
+  if (::geteuid() != 0) return;
+  mounted = ::mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) == 0;
+  if (!mounted) failure = std::strerror(errno);
+}
+
+BindMount::~BindMount() {
+  if (mounted) ::umount2(target.c_str(), MNT_DETACH);
+}
+
+namespace {
+
+int attribute_flag(Attribute attribute) {
+  return attribute == Attribute::kImmutable ? FS_IMMUTABLE_FL : FS_APPEND_FL;
+}
+
+// Sets or clears the flag: 0, or the errno of the failure.
+int change_flag(const std::string& path, int flag, bool on) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int flags = 0;
+  int error = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 ? 0 : errno;
+  flags = on ? flags | flag : flags & ~flag;
+  if (error == 0 && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) != 0) error = errno;
+  ::close(fd);
+  return error;
+}
+
+}  // namespace
+
+ScopedAttribute::ScopedAttribute(const std::string& path, Attribute attribute) : path(path) {
+  if (::geteuid() != 0) return;
+  const int error = change_flag(path, attribute_flag(attribute), true);
+  set = error == 0;
+  if (!set) failure = std::strerror(error);
+  flag = attribute_flag(attribute);
+}
+
+ScopedAttribute::~ScopedAttribute() {
+  if (set) change_flag(path, flag, false);
+}
+
+ScopedEffectiveUser::ScopedEffectiveUser(int user) {
+  switched = ::geteuid() == 0 && ::setegid(static_cast<gid_t>(user)) == 0 &&
+             ::seteuid(static_cast<uid_t>(user)) == 0;
+}
+
+ScopedEffectiveUser::~ScopedEffectiveUser() {
+  if (::seteuid(0) == 0) ::setegid(0);
 }
 
 std::size_t page_bytes() {

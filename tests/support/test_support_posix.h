@@ -29,6 +29,44 @@ struct SmallDisk {
   bool mounted = false;
   std::string failure = "not running as root";
 };
+// The file source mounted over the existing file target (a bind mount) for as
+// long as the value lives. Only root may mount: otherwise, or when the mount
+// fails, mounted stays false and failure says why, for GTEST_SKIP.
+struct BindMount {
+  BindMount(const std::string& source, const std::string& target);
+  ~BindMount();
+  BindMount(const BindMount&) = delete;
+  BindMount& operator=(const BindMount&) = delete;
+  std::string target;
+  bool mounted = false;
+  std::string failure = "not running as root";
+};
+
+// The immutable or append-only attribute (chattr +i, +a) set on a file or a
+// directory for as long as the value lives. Only root may set them: otherwise,
+// or where the file system has none, set stays false and failure says why.
+enum class Attribute { kImmutable, kAppendOnly };
+struct ScopedAttribute {
+  ScopedAttribute(const std::string& path, Attribute attribute);
+  ~ScopedAttribute();
+  ScopedAttribute(const ScopedAttribute&) = delete;
+  ScopedAttribute& operator=(const ScopedAttribute&) = delete;
+  std::string path;
+  int flag = 0;
+  bool set = false;
+  std::string failure = "not running as root";
+};
+
+// This process's effective user set to user for as long as the value lives
+// (root only); switched stays false otherwise.
+struct ScopedEffectiveUser {
+  explicit ScopedEffectiveUser(int user);
+  ~ScopedEffectiveUser();
+  ScopedEffectiveUser(const ScopedEffectiveUser&) = delete;
+  ScopedEffectiveUser& operator=(const ScopedEffectiveUser&) = delete;
+  bool switched = false;
+};
+
 // The bytes of one page of a small disk (tmpfs counts its space in pages).
 std::size_t page_bytes();
 // The pages that the bytes take.
