@@ -94,6 +94,8 @@ OutputPlan plan_output(const std::string& name, bool force,
     plan.shown = name;
     plan.path = name;
     plan.identity = identify_path(name);
+    // Refused alike on every host (Windows would call it access denied).
+    if (plan.identity.kind == EntryKind::kDirectory) fail("write", name, EISDIR, kOutputNotWritten);
     if (plan.identity.kind == EntryKind::kRegularFile ||
         plan.identity.kind == EntryKind::kMissing) {
       plan.path = follow_links(name);

@@ -129,7 +129,7 @@ TEST(Viewer, UsageErrorsAndUnreadableFilesGiveOneLineAndAFailingStatus) {
       {{"--bogus", dir / "ok.bbs"}, 2, me + "unknown option '--bogus'\n" + usage, ""},
       {{"-x", dir / "ok.bbs"}, 2, me + "unknown option '-x'\n" + usage, ""},
       {{"--html"}, 2, me + "option '--html' needs a file name\n" + usage, ""},
-      {{"-o", "", dir / "ok.bbs"}, 2, me + "option '-o' needs a file name\n" + usage, ""},
+      {{"-o"}, 2, me + "option '-o' needs a file name\n" + usage, ""},
       {{"--output=", dir / "ok.bbs"}, 2, me + "option '--output' needs a file name\n" + usage, ""},
       {{"--html", dir / "out.html"}, 2, usage, ""},
       {{"--html", dir / "out.html", dir / "ok.bbs", dir / "ok.bbs"},
