@@ -58,10 +58,11 @@ extern const char kPathSeparators[];
 // writing as it is: nothing is made and nothing emptied. -1 with errno in
 // error.
 int open_output(const std::string& path, int& error);
-// A new hidden file at path (fails when the name is taken), which SIGINT,
-// SIGTERM and SIGHUP remove before they end the viewer, until it is put in
-// place or removed; one at a time. Its permissions are those of the regular
-// file like, when that exists. -1 with errno in error.
+// A new hidden file at path (fails when the name is taken), which an
+// interrupt removes before it ends the viewer (POSIX: SIGINT, SIGTERM and
+// SIGHUP; Windows: a console interrupt), until it is put in place or
+// removed; one at a time. POSIX gives it the permissions of the regular file
+// like, when that exists. -1 with errno in error.
 int create_temporary(const std::string& path, const std::string& like, int& error);
 // All of the bytes, or false with errno in error.
 bool write_output(int output, std::string_view bytes, int& error);

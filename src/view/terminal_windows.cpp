@@ -2,11 +2,11 @@
 // the C runtime's descriptors for the files it reads and writes.
 #include <fcntl.h>
 #include <io.h>
-#include <sys/stat.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 
 #include "view/terminal.h"
@@ -60,9 +60,33 @@ HANDLE open_for_asking(const std::wstring& path) {
                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
+// The temporary file being written, which a console interrupt (Ctrl-C,
+// Ctrl-Break, a closed console) removes before the viewer ends. The handler
+// runs in a thread of its own, so the name is only touched under the lock.
+std::wstring g_temporary;
+SRWLOCK g_temporary_lock = SRWLOCK_INIT;
+
+struct TemporaryHeld {
+  TemporaryHeld() { ::AcquireSRWLockExclusive(&g_temporary_lock); }
+  ~TemporaryHeld() { ::ReleaseSRWLockExclusive(&g_temporary_lock); }
+  TemporaryHeld(const TemporaryHeld&) = delete;
+  TemporaryHeld& operator=(const TemporaryHeld&) = delete;
+};
+
+// Marks the open file for removal; it goes when the viewer has ended, which
+// the next handler (the default one) sees to.
+BOOL WINAPI remove_on_interrupt(DWORD) {
+  const TemporaryHeld held;
+  if (!g_temporary.empty()) ::DeleteFileW(g_temporary.c_str());
+  return FALSE;
+}
+
 // The C runtime's words for the few failures of the calls below.
 int errno_of(DWORD error) {
   switch (error) {
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return EEXIST;
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
       return ENOENT;
@@ -190,15 +214,29 @@ int open_output(const std::string& path, int& error) {
   return output;
 }
 
-// No signal handling here: Windows keeps a file that is open from being
-// removed, so a console interrupt leaves the temporary file behind. The
-// attributes stay the new file's own (a read-only old file refuses the
-// rename anyway).
 int create_temporary(const std::string& path, const std::string&, int& error) {
-  const int output =
-      ::_wopen(to_wide(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-               _S_IREAD | _S_IWRITE);
-  error = output < 0 ? errno : 0;
+  static const bool handler_set = ::SetConsoleCtrlHandler(remove_on_interrupt, TRUE);
+  (void)handler_set;
+  const std::wstring wide = to_wide(path);
+  const TemporaryHeld held;
+  // Shared for deleting, so that the interrupt handler can remove it while
+  // it is open. The attributes stay the new file's own (a read-only old
+  // file refuses the rename anyway).
+  HANDLE handle = ::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    error = errno_of(::GetLastError());
+    return -1;
+  }
+  const int output = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_BINARY);
+  if (output < 0) {
+    error = errno;
+    ::CloseHandle(handle);
+    ::DeleteFileW(wide.c_str());
+    return -1;
+  }
+  g_temporary = wide;
+  error = 0;
   return output;
 }
 
@@ -225,8 +263,10 @@ bool close_output(int output, bool sync, int& error) {
 }
 
 bool put_temporary_in_place(const std::string& temporary, const std::string& to, int& error) {
+  const TemporaryHeld held;
   if (::MoveFileExW(to_wide(temporary).c_str(), to_wide(to).c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    g_temporary.clear();
     return true;
   }
   error = errno_of(::GetLastError());
@@ -234,6 +274,8 @@ bool put_temporary_in_place(const std::string& temporary, const std::string& to,
 }
 
 void remove_temporary(const std::string& temporary) noexcept {
+  const TemporaryHeld held;
+  g_temporary.clear();
   ::DeleteFileW(to_wide(temporary).c_str());
 }
 

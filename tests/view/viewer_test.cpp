@@ -113,6 +113,7 @@ TEST(Viewer, BadInputNeverCrashesIt) {
 TEST(Viewer, UsageErrorsAndUnreadableFilesGiveOneLineAndAFailingStatus) {
   TempDir dir;
   write_bytes(dir / "ok.bbs", "ok");
+  write_bytes(dir / "ok.txt", "text");
   const std::string usage =
       "usage: filescreens-view [--no-pause] [--color=WHEN] [-o OUT] FILE... | "
       "filescreens-view --html OUT.html FILE\n";
@@ -155,6 +156,16 @@ TEST(Viewer, UsageErrorsAndUnreadableFilesGiveOneLineAndAFailingStatus) {
        me + "will not write " + dir / "NEW.Bbs" +
            ": a .BBS name is a display screen (--force writes it anyway)\n",
        ""},
+      // The output is refused when it is one of the inputs, by its identity
+      // rather than its name, before a byte is written.
+      {{"-o", dir / "ok.txt", dir / "ok.bbs", dir / "ok.txt"},
+       1,
+       me + "cannot write " + dir / "ok.txt" + ": it is the input " + dir / "ok.txt" + "\n",
+       ""},
+      {{"--html", dir / "./ok.txt", dir / "ok.txt"},
+       1,
+       me + "cannot write " + dir / "./ok.txt" + ": it is the input " + dir / "ok.txt" + "\n",
+       ""},
       {{dir / "missing.bbs"},
        1,
        me + "cannot read " + dir / "missing.bbs" + ": No such file or directory\n",
@@ -188,7 +199,8 @@ TEST(Viewer, UsageErrorsAndUnreadableFilesGiveOneLineAndAFailingStatus) {
     EXPECT_EQ(result.err, c.err) << shown;
     EXPECT_EQ(result.out, c.out) << shown;
   }
-  EXPECT_EQ(test::list_names(dir.path), std::vector<std::string>{"ok.bbs"});
+  EXPECT_EQ(test::list_names(dir.path), (std::vector<std::string>{"ok.bbs", "ok.txt"}));
+  EXPECT_EQ(read_bytes(dir / "ok.txt"), "text");
 }
 
 // The output may be named in each of the usual ways, and a screen's name is
