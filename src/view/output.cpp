@@ -133,9 +133,12 @@ void write_to(Output& out, std::string_view bytes) {
     if (!write_standard_output(kProgram, bytes)) throw ViewFailure{"", kOutputNotWritten};
     return;
   }
-  int error = 0;
-  if (!write_output(out.descriptor, bytes, error)) {
-    fail("write", out.plan.shown, error, kOutputNotWritten);
+  while (!bytes.empty()) {
+    int error = 0;
+    const long put = write_some(out.descriptor, bytes.data(), bytes.size(), error);
+    // A write that takes nothing is a disk that has no room left.
+    if (put <= 0) fail("write", out.plan.shown, put < 0 ? error : ENOSPC, kOutputNotWritten);
+    bytes.remove_prefix(static_cast<std::size_t>(put));
   }
 }
 

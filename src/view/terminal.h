@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 
 namespace filescreens::view {
 
@@ -64,8 +63,9 @@ int open_output(const std::string& path, int& error);
 // removed; one at a time. POSIX gives it the permissions of the regular file
 // like, when that exists. -1 with errno in error.
 int create_temporary(const std::string& path, const std::string& like, int& error);
-// All of the bytes, or false with errno in error.
-bool write_output(int output, std::string_view bytes, int& error);
+// Writes some of the bytes (at least one, unless the device took none);
+// -1 with errno in error.
+long write_some(int output, const char* data, std::size_t size, int& error);
 // Makes a file's data durable (sync) and closes it; false with errno in
 // error when either failed. The descriptor is closed either way.
 bool close_output(int output, bool sync, int& error);

@@ -174,20 +174,13 @@ int create_temporary(const std::string& path, const std::string& like, int& erro
   return output;
 }
 
-bool write_output(int output, std::string_view bytes, int& error) {
-  const char* data = bytes.data();
-  std::size_t size = bytes.size();
-  while (size > 0) {
-    const ssize_t put = ::write(output, data, size);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      error = put < 0 ? errno : ENOSPC;
-      return false;
-    }
-    data += put;
-    size -= static_cast<std::size_t>(put);
-  }
-  return true;
+long write_some(int output, const char* data, std::size_t size, int& error) {
+  ssize_t put;
+  do {
+    put = ::write(output, data, size);
+  } while (put < 0 && errno == EINTR);
+  error = put < 0 ? errno : 0;
+  return static_cast<long>(put);
 }
 
 bool close_output(int output, bool sync, int& error) {

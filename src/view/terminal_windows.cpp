@@ -240,20 +240,11 @@ int create_temporary(const std::string& path, const std::string&, int& error) {
   return output;
 }
 
-bool write_output(int output, std::string_view bytes, int& error) {
-  const char* data = bytes.data();
-  std::size_t size = bytes.size();
-  while (size > 0) {
-    const unsigned int chunk = static_cast<unsigned int>(std::min<std::size_t>(size, 1u << 30));
-    const int put = ::_write(output, data, chunk);
-    if (put <= 0) {
-      error = put < 0 ? errno : ENOSPC;
-      return false;
-    }
-    data += put;
-    size -= static_cast<std::size_t>(put);
-  }
-  return true;
+long write_some(int output, const char* data, std::size_t size, int& error) {
+  const int put =
+      ::_write(output, data, static_cast<unsigned int>(std::min<std::size_t>(size, 1u << 30)));
+  error = put < 0 ? errno : 0;
+  return put;
 }
 
 bool close_output(int output, bool sync, int& error) {

@@ -47,6 +47,14 @@ std::optional<ColourWhen> colour_when(const std::string& word) {
   return std::nullopt;
 }
 
+// The options that are only switched on.
+struct FlagOption {
+  const char* name;
+  bool ViewOptions::*flag;
+};
+constexpr FlagOption kFlagOptions[] = {{"--no-pause", &ViewOptions::no_pause},
+                                       {"--force", &ViewOptions::force}};
+
 // The options that name the output, each followed by the name: as the next
 // argument, after "=" ("--output=page.txt") or, for "-o", joined ("-opage.txt").
 struct OutputOption {
@@ -64,8 +72,50 @@ std::optional<std::string> joined_value(const std::string& arg, const std::strin
   return arg.substr(name.size() + 1);
 }
 
+// Takes args[i] (and the name after it) when it is one of the output options;
+// "" when it is and the name is missing, nullopt when it is not one of them.
+std::optional<std::string> take_output(const std::vector<std::string>& args, std::size_t& i,
+                                       const OutputOption*& which) {
+  for (const OutputOption& o : kOutputOptions) {
+    which = &o;
+    if (args[i] == o.name) return i + 1 < args.size() ? args[++i] : "";
+    if (const std::optional<std::string> value = joined_value(args[i], o.name)) return value;
+  }
+  return std::nullopt;
+}
+
 Parsed failed(const std::string& error) {
   return Parsed{std::nullopt, error};
+}
+
+// One option at args[i] into options; the reason when it is wrong.
+std::optional<std::string> take_option(const std::vector<std::string>& args, std::size_t& i,
+                                       ViewOptions& options) {
+  const std::string& arg = args[i];
+  for (const FlagOption& f : kFlagOptions) {
+    if (arg == f.name) {
+      options.*f.flag = true;
+      return std::nullopt;
+    }
+  }
+  const std::optional<std::string> word =
+      arg == "--color" ? "always" : joined_value(arg, "--color");
+  if (word) {
+    const std::optional<ColourWhen> when = colour_when(*word);
+    if (!when) return "'" + arg + "': WHEN is auto, always or never";
+    options.colour = *when;
+    return std::nullopt;
+  }
+  const OutputOption* output = nullptr;
+  const std::optional<std::string> name = take_output(args, i, output);
+  if (!name) return "unknown option '" + arg + "'";
+  if (name->empty()) return "option '" + std::string(output->name) + "' needs a file name";
+  if (!options.output.empty() && options.html != output->html) {
+    return std::string("--html and -o both name the output");
+  }
+  options.html = output->html;
+  options.output = *name;
+  return std::nullopt;
 }
 
 // Options come first; "--" ends them, and "-" alone is a file (standard input).
@@ -73,42 +123,12 @@ Parsed parse_options(const std::vector<std::string>& args) {
   ViewOptions options;
   std::size_t i = 0;
   for (; i < args.size() && args[i].size() > 1 && args[i][0] == '-'; ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--") {
+    if (args[i] == "--") {
       ++i;
       break;
     }
-    if (arg == "--no-pause" || arg == "--force") {
-      (arg == "--force" ? options.force : options.no_pause) = true;
-      continue;
-    }
-    if (arg == "--color") {
-      options.colour = ColourWhen::kAlways;
-      continue;
-    }
-    if (const std::optional<std::string> word = joined_value(arg, "--color")) {
-      const std::optional<ColourWhen> when = colour_when(*word);
-      if (!when) return failed("'" + arg + "': WHEN is auto, always or never");
-      options.colour = *when;
-      continue;
-    }
-    const OutputOption* output = nullptr;
-    std::optional<std::string> value;
-    for (const OutputOption& o : kOutputOptions) {
-      value = arg == o.name ? (i + 1 < args.size() ? args[++i] : "") : joined_value(arg, o.name);
-      if (value) {
-        output = &o;
-        break;
-      }
-    }
-    if (output == nullptr) return failed("unknown option '" + arg + "'");
-    if (value->empty())
-      return failed("option '" + std::string(output->name) + "' needs a file name");
-    if (!options.output.empty() && options.html != output->html) {
-      return failed("--html and -o both name the output");
-    }
-    options.html = output->html;
-    options.output = *value;
+    if (const std::optional<std::string> error = take_option(args, i, options))
+      return failed(*error);
   }
   options.files.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
   if (options.files.empty()) return failed("");
