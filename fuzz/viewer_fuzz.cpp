@@ -2,8 +2,9 @@
 // screen files. The steps must cover the file exactly; the terminal bytes
 // must hold no control code of the file's own (only the renderer's colour,
 // clear and cursor sequences, CR and LF), be valid UTF-8 otherwise and keep
-// to 80 columns; the HTML page must be valid UTF-8 with one grid per panel
-// and 80 escaped cells in each row.
+// to 80 columns; the text for a pipe or a file must hold no control byte but
+// LF; the HTML page must be valid UTF-8 with one grid per panel and 80
+// escaped cells in each row.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -108,6 +109,27 @@ void check_terminal(const std::string& screen, TerminalMode mode) {
   }
 }
 
+// Text for a pipe or a file: UTF-8 rows of at most 80 characters, each
+// ended by LF, and no other control byte at all.
+void check_text(const std::string& screen) {
+  const std::string out = render_for_terminal(screen, TerminalMode::kText, Colouring::kNone).bytes;
+  int column = 0;
+  for (std::size_t pos = 0; pos < out.size();) {
+    const unsigned char c = static_cast<unsigned char>(out[pos]);
+    if (c == '\n') {
+      column = 0;
+      ++pos;
+      continue;
+    }
+    fuzz::check(c >= 0x20 && c != 0x7F, "no control byte but LF reaches the text");
+    const std::size_t length = utf8_sequence_length(out, pos);
+    fuzz::check(length > 0, "the text is UTF-8");
+    fuzz::check(++column <= kScreenColumns, "no row of the text is wider than the screen");
+    pos += length;
+  }
+  fuzz::check(out.empty() || out.back() == '\n', "the text ends with a whole row");
+}
+
 // The characters a row of HTML shows: its text outside the tags, each
 // entity counted as one character.
 std::size_t shown_characters(const std::string& html) {
@@ -165,6 +187,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check_steps(screen);
   check_terminal(screen, TerminalMode::kScreen);
   check_terminal(screen, TerminalMode::kLog);
+  check_text(screen);
   check_html(screen);
   return 0;
 }

@@ -1,6 +1,6 @@
 // Fuzz target: the viewer's renderers fed a screen file in pieces, as the
-// viewer reads a pipe. The terminal bytes with their waits, in both modes and
-// both colourings, must be those of the whole file rendered at once, and the
+// viewer reads a pipe. The terminal bytes with their waits, in all three modes
+// and both colourings, must be those of the whole file rendered at once, and the
 // HTML page written piece by piece must be the page drawn from the file's
 // panels (screen_panels, which reads the whole file).
 //
@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string lengths(reinterpret_cast<const char*>(data) + 1, count);
   const std::string screen(reinterpret_cast<const char*>(data) + 1 + count, size - 1 - count);
   const std::vector<std::string_view> cut = pieces(screen, lengths);
-  for (const TerminalMode mode : {TerminalMode::kScreen, TerminalMode::kLog}) {
+  for (const TerminalMode mode : {TerminalMode::kScreen, TerminalMode::kLog, TerminalMode::kText}) {
     for (const Colouring colouring : {Colouring::kAnsi, Colouring::kNone}) {
       check_terminal(screen, cut, mode, colouring);
     }

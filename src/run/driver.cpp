@@ -1,5 +1,7 @@
 #include "run/driver.h"
 
+#include <optional>
+
 #include "config/config.h"
 #include "listing/file_list.h"
 #include "publish/publish.h"
@@ -61,15 +63,8 @@ std::string command_tail(const std::vector<std::string>& args) {
 }
 
 int run_command_tail(const std::string& tail) {
-  switch (info_option(tail)) {
-    case InfoOption::kHelp:
-      print_to_standard_output(kHelp);
-      return 0;
-    case InfoOption::kVersion:
-      print_to_standard_output(version_line("filescreens"));
-      return 0;
-    case InfoOption::kNone:
-      break;
+  if (const std::optional<int> status = answer_info_option({tail}, "filescreens", kHelp)) {
+    return *status;
   }
   const bool check = tail.compare(0, kCheckOption.size(), kCheckOption) == 0 &&
                      (tail.size() == kCheckOption.size() || tail[kCheckOption.size()] == ' ');

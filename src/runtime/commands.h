@@ -5,12 +5,9 @@
 #include <string>
 
 #include "runtime/error_numbers.h"
+#include "runtime/standard_output.h"
 
 namespace filescreens {
-
-// The exit status with which filescreens-cmd says that a command's output
-// could not be written whole (a full disk, say): the disk-full number.
-constexpr int kOutputNotWritten = static_cast<int>(ErrorNumber::kDiskFull);
 
 // Runs "/C " + command through the interpreter of COMSPEC and waits for it;
 // returns its exit status (-1 when a signal ended it). Missing COMSPEC is run

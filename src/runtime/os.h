@@ -63,6 +63,10 @@ constexpr Handle kNoHandle = -1;
 Handle try_open_file(const std::string& name, Access access);
 std::int64_t try_read_file(Handle handle, char* buffer, std::size_t size) noexcept;
 bool try_write_file(Handle handle, const char* data, std::size_t size) noexcept;
+// The same for a program that words the failure itself: reason then holds the
+// host's words for it ("No space left on device").
+bool try_write_file(Handle handle, const char* data, std::size_t size,
+                    std::string& reason) noexcept;
 bool try_copy_data(Handle from, Handle to);
 Handle standard_output();
 Handle standard_error();

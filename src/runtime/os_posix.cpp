@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -422,6 +423,14 @@ std::int64_t try_read_file(Handle handle, char* buffer, std::size_t size) noexce
 
 bool try_write_file(Handle handle, const char* data, std::size_t size) noexcept {
   return write_all(static_cast<int>(handle), data, size) == 0;
+}
+
+bool try_write_file(Handle handle, const char* data, std::size_t size,
+                    std::string& reason) noexcept {
+  const int error = write_all(static_cast<int>(handle), data, size);
+  if (error == 0) return true;
+  reason = std::strerror(error == kShortWrite ? ENOSPC : error);
+  return false;
 }
 
 bool try_copy_data(Handle from, Handle to) {

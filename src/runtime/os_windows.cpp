@@ -9,7 +9,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -448,6 +450,27 @@ std::int64_t try_read_file(Handle handle, char* buffer, std::size_t size) noexce
 
 bool try_write_file(Handle handle, const char* data, std::size_t size) noexcept {
   return write_all(as_handle(handle), data, size) == 0;
+}
+
+// The C library's words for the failures a write meets, the rest as an I/O error.
+bool try_write_file(Handle handle, const char* data, std::size_t size,
+                    std::string& reason) noexcept {
+  const DWORD error = write_all(as_handle(handle), data, size);
+  if (error == 0) return true;
+  struct Reason {
+    DWORD error;
+    int errno_value;
+  };
+  constexpr Reason kReasons[] = {
+      {ERROR_DISK_FULL, ENOSPC},  {ERROR_HANDLE_DISK_FULL, ENOSPC}, {ERROR_INVALID_HANDLE, EBADF},
+      {ERROR_BROKEN_PIPE, EPIPE}, {ERROR_NO_DATA, EPIPE},           {ERROR_ACCESS_DENIED, EACCES},
+  };
+  int errno_value = EIO;
+  for (const Reason& r : kReasons) {
+    if (r.error == error) errno_value = r.errno_value;
+  }
+  reason = std::strerror(errno_value);
+  return false;
 }
 
 bool try_copy_data(Handle from, Handle to) {

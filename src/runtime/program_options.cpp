@@ -1,8 +1,7 @@
 #include "runtime/program_options.h"
 
-#include <cstdio>
-
 #include "runtime/os.h"
+#include "runtime/standard_output.h"
 #include "runtime/version.h"
 
 namespace filescreens {
@@ -30,7 +29,7 @@ std::optional<int> answer_info_option(const std::vector<std::string>& args,
     case InfoOption::kNone:
       return std::nullopt;
   }
-  return std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 1;
+  return write_standard_output(program, text) ? 0 : kOutputNotWritten;
 }
 
 void print_to_standard_output(const std::string& text) {

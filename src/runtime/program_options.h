@@ -19,7 +19,7 @@ std::string version_line(const std::string& program);
 
 // For a program outside a run: when its arguments are one of the options,
 // prints its help text or its version line and gives the exit status (0, or
-// 1 when standard output could not be written); otherwise nothing.
+// kOutputNotWritten after write_standard_output's message); otherwise nothing.
 std::optional<int> answer_info_option(const std::vector<std::string>& args,
                                       const std::string& program, const std::string& help);
 

@@ -1,8 +1,6 @@
 #include "view/render_files.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "view/html_render.h"
 #include "view/terminal.h"
@@ -13,23 +11,16 @@ namespace {
 // Pieces are small enough that what one renders to stays small too.
 constexpr std::size_t kPieceSize = 65536;
 
-// A file that cannot be read or written; the message is the whole line.
-struct ViewFailure {
-  std::string message;
-};
-
-[[noreturn]] void fail(const std::string& what, const std::string& path, int error) {
-  throw ViewFailure{"filescreens-view: cannot " + what + " " + path + ": " + std::strerror(error)};
-}
-
-// A file being read; closed when the value goes.
+// A file being read ("-": standard input); closed when the value goes.
 struct Input {
-  explicit Input(const std::string& path) : path(path) {
+  explicit Input(const std::string& path) : name(input_name(path)), standard(path == "-") {
     int error = 0;
-    file = open_input(path, error);
-    if (file < 0) fail("read", path, error);
+    file = standard ? kStandardInput : open_input(path, error);
+    if (file < 0) fail("read", name, error, kUnreadable);
   }
-  ~Input() { close_input(file); }
+  ~Input() {
+    if (!standard) close_input(file);
+  }
   Input(const Input&) = delete;
   Input& operator=(const Input&) = delete;
 
@@ -37,41 +28,37 @@ struct Input {
   std::string_view next() {
     int error = 0;
     const long got = read_input(file, buffer, sizeof buffer, error);
-    if (got < 0) fail("read", path, error);
+    if (got < 0) fail("read", name, error, kUnreadable);
     return std::string_view(buffer, static_cast<std::size_t>(got));
   }
 
-  std::string path;
+  std::string name;
+  bool standard;
   int file;
   char buffer[kPieceSize];
 };
 
-void write_out(std::string_view bytes) {
-  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-  std::fflush(stdout);
-}
-
 // Writes what was rendered, stopping at each pause, and empties it; false
 // when the user asked to stop there.
-bool show(TerminalText& text) {
+bool show(TerminalText& text, Output& out) {
   std::size_t written = 0;
   bool go_on = true;
   for (std::size_t pause : text.pauses) {
-    write_out(std::string_view(text.bytes).substr(written, pause - written));
+    write_to(out, std::string_view(text.bytes).substr(written, pause - written));
     written = pause;
     if (!wait_for_key()) {
       go_on = false;
       break;
     }
   }
-  if (go_on) write_out(std::string_view(text.bytes).substr(written));
+  if (go_on) write_to(out, std::string_view(text.bytes).substr(written));
   text.bytes.clear();
   text.pauses.clear();
   return go_on;
 }
 
 // False when the user stopped at a pause.
-bool show_file(const std::string& path, TerminalMode mode, Colouring colouring) {
+bool show_file(const std::string& path, TerminalMode mode, Colouring colouring, Output& out) {
   Input input(path);
   TerminalRendering rendering = start_rendering(mode, colouring);
   bool shown_any = false;
@@ -79,93 +66,59 @@ bool show_file(const std::string& path, TerminalMode mode, Colouring colouring) 
     for (std::string_view piece = input.next(); !piece.empty(); piece = input.next()) {
       shown_any = true;
       render_piece(rendering, piece);
-      if (!show(rendering.text)) return false;
+      if (!show(rendering.text, out)) return false;
     }
-  } catch (const ViewFailure&) {
+  } catch (const ViewFailure& failure) {
     // What was shown of the file ends as a whole row in the terminal's own
     // colours before the message.
-    if (shown_any) {
+    if (shown_any && failure.status == kUnreadable) {
       finish_rendering(rendering);
-      show(rendering.text);
+      show(rendering.text, out);
     }
     throw;
   }
   finish_rendering(rendering);
-  return show(rendering.text);
+  return show(rendering.text, out);
 }
-
-// The page file; removed when the value goes before it was finished.
-struct PageFile {
-  explicit PageFile(const std::string& path) : path(path), file(std::fopen(path.c_str(), "wb")) {
-    if (file == nullptr) fail("write", path, errno);
-  }
-  ~PageFile() {
-    if (file == nullptr) return;
-    std::fclose(file);
-    std::remove(path.c_str());
-  }
-  PageFile(const PageFile&) = delete;
-  PageFile& operator=(const PageFile&) = delete;
-
-  void write(std::string& text) {
-    if (std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fflush(file) != 0) {
-      fail("write", path, errno);
-    }
-    text.clear();
-  }
-
-  void finish() {
-    std::FILE* done = file;
-    file = nullptr;
-    if (std::fclose(done) != 0) {
-      const int error = errno;
-      std::remove(path.c_str());
-      fail("write", path, error);
-    }
-  }
-
-  std::string path;
-  std::FILE* file;
-};
 
 }  // namespace
 
-int show_files(const std::vector<std::string>& files, TerminalMode mode, Colouring colouring) {
+int show_files(const std::vector<std::string>& files, TerminalMode mode, Colouring colouring,
+               Output& out) {
   int status = 0;
   for (const std::string& path : files) {
     try {
-      if (!show_file(path, mode, colouring)) {
-        write_out(colouring == Colouring::kAnsi ? "\x1b[0m\r\n" : "\r\n");
+      if (!show_file(path, mode, colouring, out)) {
+        write_to(out, colouring == Colouring::kAnsi ? "\x1b[0m\r\n" : "\r\n");
         return 130;
       }
     } catch (const ViewFailure& failure) {
+      if (failure.status != kUnreadable) throw;
       std::fprintf(stderr, "%s\n", failure.message.c_str());
-      status = 1;
+      status = kUnreadable;
     }
   }
   return status;
 }
 
-int write_page(const std::string& file, const std::string& page_path) {
-  try {
-    Input input(file);
-    // The first bytes are read before the page is made, so a file that
-    // cannot be read at all leaves no page behind.
-    std::string_view piece = input.next();
-    PageFile page(page_path);
-    HtmlRendering rendering = start_page(file, [&page](std::string& text) { page.write(text); });
-    for (; !piece.empty(); piece = input.next()) {
-      render_piece(rendering, piece);
-      page.write(rendering.text);
-    }
-    finish_page(rendering);
-    page.write(rendering.text);
-    page.finish();
-  } catch (const ViewFailure& failure) {
-    std::fprintf(stderr, "%s\n", failure.message.c_str());
-    return 1;
+void write_page(const std::string& file, const OutputPlan& plan) {
+  Input input(file);
+  // The first bytes are read before the page is made, so a file that cannot
+  // be read at all leaves no page behind.
+  std::string_view piece = input.next();
+  Output page(plan);
+  HtmlRendering rendering = start_page(input.name, [&page](std::string& text) {
+    write_to(page, text);
+    text.clear();
+  });
+  for (; !piece.empty(); piece = input.next()) {
+    render_piece(rendering, piece);
+    write_to(page, rendering.text);
+    rendering.text.clear();
   }
-  return 0;
+  finish_page(rendering);
+  write_to(page, rendering.text);
+  finish_output(page);
 }
 
 }  // namespace filescreens::view

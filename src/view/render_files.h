@@ -5,19 +5,22 @@
 #include <string>
 #include <vector>
 
+#include "view/output.h"
 #include "view/terminal_render.h"
 
 namespace filescreens::view {
 
-// Each file on standard output in turn; in kScreen mode it waits for a key at
-// each pause. Returns 0, 1 when a file could not be read (one line on
-// standard error, the next file is still shown), or 130 when the user
-// stopped at a pause.
-int show_files(const std::vector<std::string>& files, TerminalMode mode, Colouring colouring);
+// Each file ("-": standard input) into out in turn; in kScreen mode it waits
+// for a key at each pause. Returns 0, kUnreadable when a file could not be
+// read (one line on standard error, the next file is still shown), or 130
+// when the user stopped at a pause. An output that fails is a ViewFailure.
+int show_files(const std::vector<std::string>& files, TerminalMode mode, Colouring colouring,
+               Output& out);
 
-// The HTML page of one file, written to page_path. Returns 0, or 1 after a
-// failure (one line on standard error); a page that could not be finished
-// is removed.
-int write_page(const std::string& file, const std::string& page_path);
+// The HTML page of one file, written as the plan says once the file's first
+// bytes could be read, and finished. Fails (ViewFailure) when the file cannot
+// be read or the page cannot be written; a page file of the plan then keeps
+// what it held.
+void write_page(const std::string& file, const OutputPlan& plan);
 
 }  // namespace filescreens::view

@@ -38,7 +38,7 @@ void reset_colours(Writer& w) {
 
 void break_line(Writer& w) {
   reset_colours(w);
-  w.text.bytes += "\r\n";
+  w.text.bytes += w.mode == TerminalMode::kText ? "\n" : "\r\n";
   w.column = 0;
   w.row_used = false;
 }
@@ -61,9 +61,20 @@ void line_feed(Writer& w) {
   w.column = column;
 }
 
+// Text cannot go back over a row, so there a CR after something on the row
+// ends it.
+void carriage_return(Writer& w) {
+  if (w.mode == TerminalMode::kText) {
+    if (w.row_used || w.column > 0) break_line(w);
+    return;
+  }
+  w.text.bytes += '\r';
+  w.column = 0;
+}
+
 // A marker takes a row of its own, after whatever the current row shows.
 void marker_line(Writer& w, const char* marker) {
-  if (w.row_used) {
+  if (w.row_used || (w.column > 0 && w.mode == TerminalMode::kText)) {
     break_line(w);
   } else if (w.column > 0) {
     w.text.bytes += '\r';
@@ -74,7 +85,7 @@ void marker_line(Writer& w, const char* marker) {
 }
 
 void clear(Writer& w) {
-  if (w.mode == TerminalMode::kLog) return marker_line(w, kClearMarker);
+  if (w.mode != TerminalMode::kScreen) return marker_line(w, kClearMarker);
   reset_colours(w);
   w.text.bytes += kClearScreen;
   w.column = 0;
@@ -87,7 +98,7 @@ void clear(Writer& w) {
 // would leave its start and put the cursor a row too low) stands at the start
 // of the next row instead, and the cursor goes back up after the key.
 void pause(Writer& w) {
-  if (w.mode == TerminalMode::kLog) return marker_line(w, kPauseMarker);
+  if (w.mode != TerminalMode::kScreen) return marker_line(w, kPauseMarker);
   reset_colours(w);
   const std::string back_to_column = "\x1b[" + std::to_string(w.column + 1) + "G";
   const int marker_length = static_cast<int>(sizeof kPauseMarker - 1);
@@ -116,9 +127,7 @@ void apply(Writer& w, const Step& step) {
     case StepKind::kLineEnd:
       return break_line(w);
     case StepKind::kReturn:
-      w.text.bytes += '\r';
-      w.column = 0;
-      return;
+      return carriage_return(w);
     case StepKind::kLineFeed:
       return line_feed(w);
   }

@@ -14,12 +14,14 @@
 namespace filescreens::view {
 
 // kScreen: the output is an interactive terminal that stops at each @PAUSE@,
-// so @CLS@ really clears it. kLog: anything else (a pipe, a file, or a
-// terminal that does not stop); @CLS@ and @PAUSE@ become marker lines so
-// nothing the caller saw is wiped before it can be read.
-enum class TerminalMode { kScreen, kLog };
+// so @CLS@ really clears it. kLog: a terminal that does not stop (or output
+// meant for one); @CLS@ and @PAUSE@ become marker lines so nothing the
+// caller saw is wiped before it can be read. kText: a pipe or a file, the
+// marker lines of kLog as plain text: rows end with LF alone, and no CR or
+// cursor movement is written (a lone CR of the file ends the row).
+enum class TerminalMode { kScreen, kLog, kText };
 
-// kNone: plain text, without any colour code (the user set NO_COLOR).
+// kNone: without any colour code (colours off, or no terminal to show them).
 enum class Colouring { kAnsi, kNone };
 
 struct TerminalText {

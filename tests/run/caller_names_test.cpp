@@ -75,7 +75,7 @@ TEST(CallerNames, PublishedScreensHoldNoCodeFromAName) {
 
   // The viewer clears the screen only where the system does, and shows the
   // names' rows in the entry colours from end to end.
-  const auto view = run_child({test::kViewer, "--no-pause", board / "display/NEWFILES.BBS"});
+  const auto view = run_child({test::kViewer, "--color=always", board / "display/NEWFILES.BBS"});
   ASSERT_EQ(view.exit_code, 0) << view.err;
   const std::string cleared = "(screen cleared)";
   std::size_t clears = 0;

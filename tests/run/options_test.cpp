@@ -58,7 +58,7 @@ TEST(Options, VersionIsTheProjectVersionEverywhere) {
 TEST(Options, HelpOnStandardOutput) {
   const std::pair<std::string, std::string> programs[] = {
       {kFilescreens, "usage: filescreens CONFIG-FILE\n"},
-      {kViewer, "usage: filescreens-view [--no-pause] FILE...\n"},
+      {kViewer, "usage: filescreens-view [OPTION]... FILE...\n"},
   };
   for (const auto& [program, first_line] : programs) {
     const ChildResult result = run_child({program, "--help"});

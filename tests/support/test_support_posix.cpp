@@ -186,6 +186,39 @@ ChildResult run_on_terminal(const std::vector<std::string>& argv, const std::str
   return result;
 }
 
+ChildResult run_with_output(const std::vector<std::string>& argv, const std::string& out_path) {
+  int err[2];
+  if (::pipe(err) != 0) throw std::runtime_error("pipe failed");
+  const pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    ::setsid();
+    const int in = ::open("/dev/null", O_RDONLY);
+    ::dup2(in, 0);
+    ::close(in);
+    ::close(1);
+    if (!out_path.empty() && ::open(out_path.c_str(), O_WRONLY | O_APPEND | O_NOCTTY) != 1) {
+      ::_exit(126);
+    }
+    ::dup2(err[1], 2);
+    ::close(err[0]);
+    ::close(err[1]);
+    std::vector<char*> args;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    ::execv(args[0], args.data());
+    ::_exit(127);
+  }
+  ::close(err[1]);
+  ChildResult result;
+  result.err = drain(err[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  return result;
+}
+
 SmallDisk::SmallDisk(const std::string& dir, std::size_t bytes) : dir(dir) {
   ::mkdir(dir.c_str(), 0755);
   if (::geteuid() != 0) return;

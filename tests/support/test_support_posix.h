@@ -78,6 +78,12 @@ std::size_t pages(std::size_t bytes);
 // the child wrote to the terminal; err stays empty.
 ChildResult run_on_terminal(const std::vector<std::string>& argv, const std::string& cwd = "");
 
+// Runs a program as run_child does (stdin empty, in its own session), with
+// its standard output the existing file at out_path opened for writing at
+// its end, as ">>" opens it, or closed when out_path is empty. out stays
+// empty.
+ChildResult run_with_output(const std::vector<std::string>& argv, const std::string& out_path);
+
 // Writes at path an interpreter (a shell script) that makes the listing with
 // the one in REAL_COMSPEC, then turns temp.dat into a pipe whose writer sends
 // SIGINT to the run as soon as the run opens it, feeds it the listing and

@@ -94,10 +94,14 @@ struct RunningViewer {
   std::string out;
 };
 
-// Waits up to a few seconds for a file to hold want.
-bool file_holds(const std::string& path, const std::string& want) {
+// Waits up to a few seconds for a hidden file of the directory to hold want.
+bool file_holds(const std::string& dir, const std::string& want) {
   for (int i = 0; i < 300; ++i) {
-    if (test::file_exists(path) && read_bytes(path).find(want) != std::string::npos) return true;
+    for (const std::string& name : test::list_names(dir)) {
+      if (name[0] == '.' && read_bytes(dir + "/" + name).find(want) != std::string::npos) {
+        return true;
+      }
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;
@@ -109,7 +113,7 @@ TEST(ViewerStreaming, ShowsWhatArrivedBeforeTheInputEnds) {
   const std::string first = "@CLS@\r\r\n@X1Eab\r\ncd@X", rest = "0F\r\nend@PAUSE@@CLS@\r\n";
   for (bool page : {false, true}) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    std::vector<std::string> args{fifo};
+    std::vector<std::string> args{"--color=always", fifo};
     if (page) args = {"--html", dir / "page.html", fifo};
     RunningViewer viewer(args);
     // Opened for reading and writing, the FIFO never waits for the viewer,
@@ -118,7 +122,10 @@ TEST(ViewerStreaming, ShowsWhatArrivedBeforeTheInputEnds) {
     ASSERT_GE(writer, 0);
     ASSERT_EQ(::write(writer, first.data(), first.size()), static_cast<ssize_t>(first.size()));
     if (page) {
-      EXPECT_TRUE(file_holds(dir / "page.html", "<span class=\"b1 fE\">ab</span>"));
+      // The page grows in its hidden temporary file, under its own name only
+      // once it is whole.
+      EXPECT_TRUE(file_holds(dir.path, "<span class=\"b1 fE\">ab</span>"));
+      EXPECT_FALSE(test::file_exists(dir / "page.html"));
     } else {
       EXPECT_TRUE(
           viewer.read_until("\x1b[44;93mab\x1b[0m\r\n\x1b[44;93mcd", std::chrono::seconds(3)))

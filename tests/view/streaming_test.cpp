@@ -34,7 +34,7 @@ TEST(ViewerStreaming, PiecesOfAnySizeRenderAsTheWholeFile) {
     const std::string page = html_page(screen_panels(screen), "t");
     for (std::size_t size = 1; size <= 8; ++size) {
       SCOPED_TRACE("piece size " + std::to_string(size) + ", screen " + screen.substr(0, 20));
-      for (TerminalMode mode : {TerminalMode::kLog, TerminalMode::kScreen}) {
+      for (TerminalMode mode : {TerminalMode::kLog, TerminalMode::kScreen, TerminalMode::kText}) {
         TerminalRendering r = start_rendering(mode, Colouring::kAnsi);
         TerminalText joined;
         const auto take = [&] {
@@ -85,17 +85,43 @@ TEST(ViewerStreaming, NoColourIsTheSameTextWithoutColourCodes) {
       render_for_terminal("@X1Ea@PAUSE@@CLS@b", TerminalMode::kScreen, Colouring::kNone).bytes,
       "a(press any key)\x1b[2G\x1b[K\x1b[2J\x1b[Hb\r\n");
 
+  // Colours as the options and NO_COLOR say, here where no terminal is.
   const std::string fixture = test::kSourceDir + "/tests/view/new_files.bbs";
   struct Case {
+    const char* option;
     std::optional<std::string> no_color;
     bool coloured;
   };
-  for (const Case& c : {Case{"1", false}, Case{"", true}, Case{std::nullopt, true}}) {
-    const auto result = test::run_child({kViewer, fixture}, {"", {{"NO_COLOR", c.no_color}}, ""});
+  const Case cases[] = {{"--color=auto", std::nullopt, false},
+                        {"--color=always", "1", true},
+                        {"--color=never", std::nullopt, false}};
+  for (const Case& c : cases) {
+    const auto result =
+        test::run_child({kViewer, c.option, fixture}, {"", {{"NO_COLOR", c.no_color}}, ""});
     EXPECT_EQ(result.exit_code, 0) << result.err;
-    EXPECT_EQ(result.out.find('\x1b') != std::string::npos, c.coloured)
-        << c.no_color.value_or("unset");
+    EXPECT_EQ(result.out.find('\x1b') != std::string::npos, c.coloured) << c.option;
     EXPECT_NE(result.out.find("                    README.TXT"), std::string::npos);
+  }
+}
+
+// Text for a pipe or a file: the rows of the log, each ending in LF alone,
+// and no control byte at all; a CR that would go back over a row ends it.
+TEST(ViewerStreaming, TextHasTheRowsWithoutControlBytes) {
+  for (const std::string& screen : screens()) {
+    const std::string text =
+        render_for_terminal(screen, TerminalMode::kText, Colouring::kNone).bytes;
+    EXPECT_EQ(text.find_first_of("\r\x1b"), std::string::npos) << screen.substr(0, 20);
+  }
+  const std::pair<std::string, std::string> cases[] = {
+      {"@CLS@\r\r\n@X1Eab\r\n", "(screen cleared)\n\nab\n"},
+      {"ab\rcd\r\n\ref", "ab\ncd\nef\n"},
+      {"ab\ncd@PAUSE@", "ab\n  cd\n(press any key)\n"},
+      {"ab\n@CLS@x", "ab\n  \n(screen cleared)\nx\n"},
+      {std::string(81, 'x'), std::string(80, 'x') + "\nx\n"},
+  };
+  for (const auto& [screen, text] : cases) {
+    EXPECT_EQ(render_for_terminal(screen, TerminalMode::kText, Colouring::kNone).bytes, text)
+        << screen;
   }
 }
 
