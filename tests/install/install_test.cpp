@@ -21,7 +21,6 @@ namespace filescreens {
 namespace {
 
 namespace fs = std::filesystem;
-using test::ChildOptions;
 using test::ChildResult;
 using test::crlf_lines;
 using test::file_exists;
@@ -253,15 +252,15 @@ TEST(ManPages, InstalledPagesFormatCleanlyAndKeepTheDisplayCodes) {
     EXPECT_EQ(shown.exit_code, 0);
     EXPECT_EQ(shown.err, "");
     const std::string name = page.substr(0, page.size() - 2);
-    std::vector<std::string> pieces = {std::string("NAME\n       ") + name + " ", "\nSYNOPSIS\n",
-                                       "\nEXIT STATUS\n", "filescreens " + kVersion};
+    std::vector<std::string> pieces = {"\nNAME " + name + " ", "\nSYNOPSIS ", "\nEXIT STATUS ",
+                                       "filescreens " + kVersion};
     pieces.insert(pieces.end(), codes.at(page).begin(), codes.at(page).end());
-    // man may break a line between any two words.
-    std::string text = std::regex_replace(shown.out, std::regex("\\s+"), " ");
+    // man may break a line between any two words: a line end and the
+    // indent after it count as one blank; a heading starts a line.
+    const std::string text = std::regex_replace(
+        std::regex_replace(shown.out, std::regex("\n[ \t]+"), " "), std::regex("[ \t]+"), " ");
     for (const std::string& piece : pieces) {
-      const bool is_heading = piece.find('\n') != std::string::npos;
-      EXPECT_NE((is_heading ? shown.out : text).find(piece), std::string::npos) << piece << "\n"
-                                                                                << shown.out;
+      EXPECT_NE(text.find(piece), std::string::npos) << piece << "\n" << shown.out;
     }
   }
 }
@@ -338,6 +337,8 @@ TEST(Package, SystemdUnitsVerifyOnceInstalled) {
   const std::string deb = make_package(out);
   ASSERT_TRUE(file_exists(deb));
   ASSERT_EQ(run_child({find_tool("dpkg-deb"), "-x", deb, root.path}).exit_code, 0);
+  // The host's targets go to the root's /lib/systemd/system, beside the
+  // package's units in its /usr/lib/systemd/system.
   fs::create_directories(root / kUnitDir);
   for (const char* host_dir : {"/usr/lib/systemd/system", "/lib/systemd/system"}) {
     if (!fs::is_directory(host_dir)) continue;
