@@ -205,14 +205,14 @@ TEST(Check, BoardsOnDisk) {
        {"--check", "board.cfg"},
        1,
        "line 1 display_dir: the display directory \"nowhere\" (line 1 of board.cfg) does not "
-       "exist; the run stops with \"Error 76 at pgm-ctr: 423\"\n",
+       "exist or is not a directory; the run stops with \"Error 76 at pgm-ctr: 423\"\n",
        ""},
       {"the display directory a file",
        config_text("board.cfg", "files"),
        {"--check", "board.cfg"},
        1,
        "line 1 display_dir: the display directory \"board.cfg\" (line 1 of board.cfg) does not "
-       "exist; the run stops with \"Error 76 at pgm-ctr: 423\"\n",
+       "exist or is not a directory; the run stops with \"Error 76 at pgm-ctr: 423\"\n",
        ""},
       {"the display directory empty",
        config_text("", "files"),

@@ -112,7 +112,7 @@ TEST(EndToEndScreens, MissingDisplayDirectoryIsARunErrorAndNothingIsCreated) {
   EXPECT_EQ(result.err,
             kReading + kBulletinMessage + kLogonMessage +
                 "\nError 76 at pgm-ctr: 423\nfilescreens: the display directory \"gone\\display\" "
-                "(line 1 of board.cfg) does not exist\n");
+                "(line 1 of board.cfg) does not exist or is not a directory\n");
   EXPECT_FALSE(file_exists(board / "gone"));
   EXPECT_EQ(list_names(board.dir.path),
             (Names{"LOGON.BBS", "NEWFILES.BBS", "board.cfg", "display", "files"}));
