@@ -1,5 +1,8 @@
 #include "config/config.h"
 
+#include <vector>
+
+#include "runtime/error_sentences.h"
 #include "runtime/run_error.h"
 #include "runtime/string_ops.h"
 #include "runtime/text_file.h"
@@ -8,6 +11,7 @@ namespace filescreens {
 
 Config read_config(const std::string& path) {
   at(Location::kConfigOpen);
+  note_config_file(path);
   const FileNumber file = next_free_file();
   open_for_reading(file, path);
 
@@ -21,7 +25,9 @@ Config read_config(const std::string& path) {
   };
   for (std::string* value : values) *value = read_line(file);
   close_file(file);
-  for (std::string* value : values) *value = clean_line(*value);
+  std::vector<std::string> lines;
+  for (std::string* value : values) lines.push_back(*value = clean_line(*value));
+  note_config_lines(lines);
   return config;
 }
 

@@ -7,6 +7,7 @@
 #include "publish/publish.h"
 #include "runtime/cp437.h"
 #include "runtime/dos_pattern.h"
+#include "runtime/error_sentences.h"
 #include "runtime/os.h"
 #include "runtime/program_options.h"
 #include "runtime/string_ops.h"
@@ -39,9 +40,6 @@ constexpr char32_t kBlankSign = U'\u2423';
 constexpr char32_t kControlPictures = U'\u2400';  // + the byte, for 0x00 to 0x1F
 constexpr char32_t kDeleteSign = U'\u2421';
 
-const std::string kEmptiedList =
-    "nothing would be listed, and an empty list removes the published screens from display_dir";
-
 const std::string& value_of(const Config& config, int line) {
   return config.*kFields[line - 1].value;
 }
@@ -59,6 +57,24 @@ bool holds(const std::string& value, char c) {
 
 bool publishes_a_screen(const Config& config) {
   return is_staged_screen(config.bulletin_file) || is_staged_screen(config.logon_file);
+}
+
+// What a run would stop with, in the words of its own report: the sentence
+// that follows the report, then the report.
+Finding run_error_finding(int line, ErrorNumber number, Location location,
+                          const std::string& name = "") {
+  const RunError error{
+      static_cast<std::int16_t>(number), static_cast<std::int32_t>(location), {name, ""}};
+  return {line, error_sentence(error) + "; the run stops with \"Error " +
+                    std::to_string(error.number) +
+                    " at pgm-ctr: " + std::to_string(error.location) + "\""};
+}
+
+// The location that publishes the first screen: the bulletin's, unless only
+// the logon screen is published.
+Location first_publishing(const Config& config) {
+  return is_staged_screen(config.bulletin_file) ? Location::kPublishBulletin
+                                                : Location::kPublishLogon;
 }
 
 bool is_upper_hex_digit(char c) {
@@ -123,49 +139,46 @@ void colour(const Config& config, int line, std::vector<Finding>& findings) {
   }
 }
 
+// As the run checks the listing's source before the listing: a name that
+// does not exist, or a pattern whose directory is missing or a file, is 76;
+// a directory that cannot be read is 75.
 void listed_directory(const Config& config, std::vector<Finding>& findings) {
   const std::string& listed = config.listed_dir;
   if (holds(listed, '\0')) return;  // refused already; the host cannot be asked about it
   // As DIR reads its path: a directory is listed whole and a file as itself;
   // anything else is a pattern in the directory before its last name, or
   // a name that is not there.
-  std::string dir = listed;
-  os::PathProbe probe = os::probe_path(dir);
+  os::PathProbe probe = os::probe_path(listed);
   if (probe.exists && !probe.directory) return;
-  if (!probe.directory) {
-    const PatternParts pattern = split_pattern(listed);
-    if (!has_wildcards(pattern.name)) {
-      findings.push_back({kListedLine, visible_value(listed) + " does not exist: " + kEmptiedList});
-      return;
-    }
+  const PatternParts pattern = split_pattern(listed);
+  if (!probe.directory && has_wildcards(pattern.name)) {
     // The directory without its last separator, so that a file there
     // is seen as the file it is (the root "\" stays whole).
-    dir = pattern.dir;
+    std::string dir = pattern.dir;
     if (dir.size() > 1 && (dir.back() == '\\' || dir.back() == '/')) dir.pop_back();
     probe = os::probe_path(dir);
   }
-  const std::string shown = dir.empty() ? "the current directory" : visible_value(dir);
-  if (!probe.exists) {
-    findings.push_back({kListedLine, shown + " does not exist: " + kEmptiedList});
-  } else if (!probe.directory) {
-    findings.push_back({kListedLine, shown + " is not a directory: " + kEmptiedList});
+  if (!probe.directory) {
+    findings.push_back(
+        run_error_finding(kListedLine, ErrorNumber::kPathNotFound, Location::kListingSource));
   } else if (!probe.readable) {
-    findings.push_back({kListedLine, shown + " cannot be listed by this user: " + kEmptiedList});
+    findings.push_back(
+        run_error_finding(kListedLine, ErrorNumber::kAccessDenied, Location::kListingSource));
   }
 }
 
+// As publishing meets the display directory: missing or a file is 76, one
+// this user cannot write is 75 (only when something is listed).
 void display_directory(const Config& config, std::vector<Finding>& findings) {
   const std::string& dir = config.display_dir;
   if (!publishes_a_screen(config) || dir.empty() || holds(dir, '\0')) return;
   const os::PathProbe probe = os::probe_path(dir);
-  if (!probe.exists) {
-    findings.push_back({kDisplayLine, visible_value(dir) + " does not exist: publishing fails"});
-  } else if (!probe.directory) {
+  if (!probe.exists || !probe.directory) {
     findings.push_back(
-        {kDisplayLine, visible_value(dir) + " is not a directory: publishing fails"});
+        run_error_finding(kDisplayLine, ErrorNumber::kPathNotFound, first_publishing(config)));
   } else if (!probe.writable) {
     findings.push_back(
-        {kDisplayLine, visible_value(dir) + " cannot be written by this user: publishing fails"});
+        run_error_finding(kDisplayLine, ErrorNumber::kAccessDenied, first_publishing(config), dir));
   }
 }
 
@@ -177,9 +190,10 @@ void read_only_screens(const Config& config, std::vector<Finding>& findings) {
     if (!is_staged_screen(name)) continue;
     if (line == kLogonLine && os::names_equal(name, config.bulletin_file)) continue;
     const std::string published = config.display_dir + "\\" + name;
+    const Location location =
+        line == kBulletinLine ? Location::kPublishBulletin : Location::kPublishLogon;
     if (os::is_read_only(published)) {
-      findings.push_back({line, visible_value(published) +
-                                    " is read-only: publishing stops the run with error 75"});
+      findings.push_back(run_error_finding(line, ErrorNumber::kAccessDenied, location, published));
     }
   }
 }

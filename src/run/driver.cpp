@@ -1,6 +1,6 @@
 #include "run/driver.h"
 
-#include <optional>
+#include <algorithm>
 
 #include "config/config.h"
 #include "listing/file_list.h"
@@ -10,31 +10,46 @@
 #include "runtime/os.h"
 #include "runtime/program_options.h"
 #include "runtime/run_error.h"
+#include "runtime/standard_output.h"
 #include "screens/screen_writers.h"
 
 namespace filescreens {
 namespace {
 
-const std::string kCheckOption = "--check";
+// The options, each as one word at the start of the command tail.
+struct Option {
+  const char* word;
+  Request request;
+  bool quiet;
+};
+const Option kOptions[] = {
+    {"-q", Request::kRun, true},         {"--quiet", Request::kRun, true},
+    {"--check", Request::kCheck, false}, {"--version", Request::kVersion, false},
+    {"--help", Request::kHelp, false},
+};
 
 constexpr char kHelp[] =
-    "usage: filescreens CONFIG-FILE\n"
+    "usage: filescreens [-q] CONFIG-FILE\n"
     "       filescreens --check CONFIG-FILE\n"
     "       filescreens --help | --version\n"
     "\n"
     "Reads the nine-line configuration file, lists its file directory through the\n"
-    "command interpreter named by COMSPEC, writes the bulletin and the logon\n"
-    "screen in the current directory (the staging directory) and publishes them\n"
-    "into the display directory. The whole command line is the file's path, so\n"
-    "a file named --help is given as ./--help. Progress lines and error reports\n"
-    "go to standard error.\n"
+    "command interpreter named by COMSPEC (where it is unset, the filescreens-cmd\n"
+    "installed with the tool), writes the bulletin and the logon screen in the\n"
+    "current directory (the staging directory) and publishes them into the\n"
+    "display directory. Options come first; the rest of the command line, blanks\n"
+    "included, is the file's path, so a file named -x is given as ./-x. Progress\n"
+    "lines and error reports go to standard error.\n"
     "\n"
+    "-q, --quiet          leave out the progress lines and the clearing of the\n"
+    "                     screen; a failure is still reported.\n"
     "--check CONFIG-FILE  show the nine values as a run reads them and list what\n"
     "                     the run would trip on; runs no command and changes\n"
     "                     nothing. Exit status 0, or 1 when a line was flagged.\n"
     "\n"
-    "Exit status: 0 after a good run; 2 without a configuration file; otherwise\n"
-    "the number of the run error reported as \"Error N at pgm-ctr: L\".\n";
+    "Exit status: 0 after a good run; 2 without a configuration file, or for an\n"
+    "unknown option; otherwise the number of the run error reported as\n"
+    "\"Error N at pgm-ctr: L\", which a line in words follows.\n";
 
 void print_line(const std::string& text) {
   console_print(text);
@@ -62,27 +77,60 @@ std::string command_tail(const std::vector<std::string>& args) {
   return first == std::string::npos ? std::string() : joined.substr(first);
 }
 
+CommandTail parse_command_tail(const std::string& tail) {
+  CommandTail parsed;
+  std::size_t pos = 0;
+  while (pos < tail.size() && tail[pos] == '-') {
+    const std::size_t end = std::min(tail.find(' ', pos), tail.size());
+    const std::string word = tail.substr(pos, end - pos);
+    const Option* option = nullptr;
+    for (const Option& known : kOptions) {
+      if (word == known.word) option = &known;
+    }
+    if (option == nullptr) {
+      parsed.request = Request::kUnknownOption;
+      parsed.unknown_option = word;
+      return parsed;
+    }
+    parsed.request = std::max(parsed.request, option->request);
+    parsed.quiet = parsed.quiet || option->quiet;
+    pos = std::min(tail.find_first_not_of(' ', end), tail.size());
+  }
+  parsed.path = tail.substr(pos);
+  return parsed;
+}
+
 int run_command_tail(const std::string& tail) {
-  if (const std::optional<int> status = answer_info_option({tail}, "filescreens", kHelp)) {
-    return *status;
+  const CommandTail parsed = parse_command_tail(tail);
+  if (parsed.quiet) quiet_console();
+  switch (parsed.request) {
+    case Request::kHelp:
+      return write_standard_output("filescreens", kHelp) ? 0 : kOutputNotWritten;
+    case Request::kVersion:
+      return write_standard_output("filescreens", version_line("filescreens"))
+                 ? 0
+                 : kOutputNotWritten;
+    case Request::kUnknownOption:
+      console_alert("filescreens: unknown option " + parsed.unknown_option +
+                    " (a file so named is ./" + parsed.unknown_option + ")");
+      return kUsageError;
+    case Request::kCheck:
+      if (parsed.path.empty()) {
+        console_alert("usage: filescreens --check CONFIG-FILE");
+        return kUsageError;
+      }
+      return check_configuration(parsed.path);
+    case Request::kRun:
+      break;
   }
-  const bool check = tail.compare(0, kCheckOption.size(), kCheckOption) == 0 &&
-                     (tail.size() == kCheckOption.size() || tail[kCheckOption.size()] == ' ');
-  if (!check) return run_sequence(tail);
-  // The path after the option, its leading blanks skipped as in a run's tail.
-  const std::string path = command_tail({tail.substr(kCheckOption.size())});
-  if (path.empty()) {
-    print_line("usage: filescreens --check CONFIG-FILE");
-    return kUsageError;
-  }
-  return check_configuration(path);
+  return run_sequence(parsed.path);
 }
 
 int run_sequence(const std::string& tail) {
   clear_screen();
   lock_staging_directory();
   if (tail.empty()) {
-    print_line("MUST specify configration file name!");
+    console_alert("MUST specify configration file name!");
     remove_work_files();  // no display directory is known
     return kUsageError;
   }

@@ -23,10 +23,14 @@ constexpr int kAdmitDirectory = 16;
 
 const std::string kComspec = "COMSPEC";
 
+// The directory of the installed interpreter relative to the tool's own, as
+// the build installs them (CMakeLists.txt).
+const std::string kInstalledInterpreterDir = FILESCREENS_INSTALLED_INTERPRETER_DIR;
+
 // The interpreter path of the first environment entry named exactly COMSPEC
 // (followed by "=", a blank or nothing): the text after that one character,
-// leading blanks skipped.
-std::optional<std::string> interpreter_path() {
+// leading blanks skipped; "" when there is none.
+std::string comspec_path() {
   for (const std::string& entry : os::environment()) {
     if (entry.compare(0, kComspec.size(), kComspec) != 0) continue;
     if (entry.size() == kComspec.size()) return std::string();
@@ -35,7 +39,46 @@ std::optional<std::string> interpreter_path() {
     const std::size_t start = entry.find_first_not_of(' ', kComspec.size() + 1);
     return start == std::string::npos ? std::string() : entry.substr(start);
   }
-  return std::nullopt;
+  return std::string();
+}
+
+// The directory part of a path, its last separator left out ("" for none).
+std::string directory_of(const std::string& path) {
+  const std::size_t separator = path.find_last_of("\\/");
+  return separator == std::string::npos ? std::string() : path.substr(0, separator);
+}
+
+// Where the interpreter installed with the tool stands, in the order tried:
+// in the installed layout, relative to the tool's own directory
+// (../libexec/filescreens), then beside the tool (a build tree). None where
+// the host has no such interpreter or cannot tell where the tool is.
+std::vector<std::string> bundled_interpreter_places() {
+  const std::string name = os::bundled_interpreter_name();
+  std::string dir = directory_of(os::program_file());
+  if (name.empty() || dir.empty()) return {};
+  const std::string beside = dir + "/" + name;
+  // The program's own path has its links resolved, so each ".." is the
+  // directory above.
+  std::string installed = kInstalledInterpreterDir;
+  while (installed.compare(0, 3, "../") == 0) {
+    installed.erase(0, 3);
+    dir = directory_of(dir);
+  }
+  return {dir + "/" + installed + "/" + name, beside};
+}
+
+// The interpreter that COMSPEC names, used as it stands; where it names none,
+// the one installed with the tool. Run error 5 when there is neither: the
+// sentence names the place where the installed one should be.
+std::string interpreter_path() {
+  const std::string comspec = comspec_path();
+  if (!comspec.empty()) return comspec;
+  const std::vector<std::string> places = bundled_interpreter_places();
+  for (const std::string& place : places) {
+    const os::PathProbe probe = os::probe_path(place);
+    if (probe.exists && !probe.directory) return place;
+  }
+  raise_run_error(kMissingInterpreter, {places.empty() ? "" : places.front(), ""});
 }
 
 bool admitted(const os::DirEntry& entry, int attributes) {
@@ -56,10 +99,11 @@ bool needs_quotes(const std::string& value) {
 }  // namespace
 
 int run_command(const std::string& command) {
-  const std::optional<std::string> path = interpreter_path();
-  if (!path) raise_run_error(kMissingInterpreter);
+  const std::string path = interpreter_path();
   flush_all_files();  // the command sees every byte written so far
-  const int status = os::run_interpreter(*path, command);
+  const int status = os::run_interpreter(
+      path, command,
+      console_is_quiet() ? os::InterpreterMessages::kDiscarded : os::InterpreterMessages::kShown);
   // An interrupt while the command ran ends the run here: what the command
   // left (a listing cut short, say) is never used.
   stop_on_break();

@@ -1,4 +1,5 @@
-// Running commands through the command interpreter named by COMSPEC, and
+// Running commands through the command interpreter named by COMSPEC (or, on
+// a host where the tool brings its own, the one installed with it), and
 // probing and deleting files by DOS pattern.
 #pragma once
 
@@ -10,9 +11,11 @@
 namespace filescreens {
 
 // Runs "/C " + command through the interpreter of COMSPEC and waits for it;
-// returns its exit status (-1 when a signal ended it). Missing COMSPEC is run
-// error 5; an interpreter that cannot start raises its mapped number. An
-// interrupt while it ran (or that ended it) ends the run (RunBreak).
+// returns its exit status (-1 when a signal ended it). A COMSPEC that is
+// unset or empty stands for the filescreens-cmd installed with the tool
+// (POSIX); run error 5 when there is none. An interpreter that cannot start
+// raises its mapped number. An interrupt while it ran (or that ended it) ends
+// the run (RunBreak). On a quiet console its messages are thrown away.
 int run_command(const std::string& command);
 
 // The bare name of the first entry matching the pattern ("" when none, or

@@ -14,6 +14,7 @@ constexpr char kClearAndHome[] = "\x1b[2J\x1b[H";
 constexpr char kResetColours[] = "\x1b[0m";
 
 ConsoleState g_console;
+bool g_quiet = false;
 
 // Each character the screen shows for the text, already in UTF-8: a valid
 // UTF-8 sequence stands as itself, every other byte as its CP437 glyph, so no
@@ -38,6 +39,12 @@ std::vector<std::string> screen_characters(const std::string& text) {
 
 }  // namespace
 
+std::string console_characters(const std::string& text) {
+  std::string shown;
+  for (const std::string& character : screen_characters(text)) shown += character;
+  return shown;
+}
+
 std::string render_console_newline(ConsoleState& state) {
   state.column = 1;
   return state.terminal ? "\r\n" : "\n";
@@ -60,6 +67,7 @@ std::string render_console_text(ConsoleState& state, const std::string& text) {
 
 void start_console() {
   g_console = ConsoleState{};
+  g_quiet = false;
   g_console.terminal = os::console_is_terminal();
   if (g_console.terminal) {
     const int columns = os::console_columns();
@@ -67,7 +75,16 @@ void start_console() {
   }
 }
 
+void quiet_console() {
+  g_quiet = true;
+}
+
+bool console_is_quiet() {
+  return g_quiet;
+}
+
 void clear_screen() {
+  if (g_quiet) return;
   if (g_console.terminal) {
     os::console_write(std::string(kLightGreyOnBlack) + kClearAndHome);
     g_console.coloured = true;
@@ -84,18 +101,33 @@ void stop_on_break() {
 
 void console_print(const std::string& text) {
   stop_on_break();
-  os::console_write(render_console_text(g_console, text));
+  if (!g_quiet) os::console_write(render_console_text(g_console, text));
 }
 
 void console_newline() {
-  os::console_write(render_console_newline(g_console));
+  if (!g_quiet) os::console_write(render_console_newline(g_console));
 }
 
-void report_run_error(const RunError& error) {
+void console_alert(const std::string& text) {
+  stop_on_break();
+  std::string out = render_console_text(g_console, text);
+  out += render_console_newline(g_console);
+  os::console_write(out);
+}
+
+void report_run_error(const RunError& error, const std::string& words) {
   std::string report = "Error " + std::to_string(error.number);
   if (error.location != 0) report += " at pgm-ctr: " + std::to_string(error.location);
-  std::string out = render_console_newline(g_console);
+  // The empty row parts the report from the progress lines; a quiet run
+  // showed none.
+  std::string out;
+  if (!g_quiet || g_console.column > 1) out = render_console_newline(g_console);
   out += render_console_text(g_console, report);
+  if (g_console.column > 1) out += render_console_newline(g_console);
+  // One line however long, so that a log or a mail holds it whole: the
+  // terminal wraps it, the 80-column rows do not.
+  out += console_characters(words);
+  out += render_console_newline(g_console);
   os::console_write(out);
 }
 

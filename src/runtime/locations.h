@@ -1,5 +1,6 @@
 // Every place in the run that can raise a run error, each with its own fixed
-// number. The report shows it as "at pgm-ctr: N"; README.md lists them all.
+// number. The report shows it as "at pgm-ctr: N"; README.md lists them all,
+// and error_sentences.cpp holds the sentence that says each one in words.
 #pragma once
 
 #include <cstdint>

@@ -197,6 +197,18 @@ const char* unquotable_characters();
 // The environment entries as the process received them ("NAME=value"); on
 // Windows, whose names have no case, the names are given in upper case.
 std::vector<std::string> environment();
+// The running program's own file as the host writes it, links resolved; ""
+// when the host cannot tell. POSIX: the link /proc/self/exe (Linux).
+// Windows: GetModuleFileNameW.
+std::string program_file();
+// The file name of the interpreter built and installed with the tool, which
+// a run uses where COMSPEC names none; "" where COMSPEC always names the
+// host's own interpreter. POSIX: filescreens-cmd. Windows: "" (cmd.exe).
+std::string bundled_interpreter_name();
+
+// Whether the interpreter's own messages (its standard error) reach the
+// console, or are thrown away for a quiet run.
+enum class InterpreterMessages { kShown, kDiscarded };
 // Starts the command interpreter at path with the command tail "/C command"
 // (no tail for an empty command: it then reads its commands from standard
 // input), waits for it to end and returns its exit status (-1 when a signal
@@ -205,7 +217,8 @@ std::vector<std::string> environment();
 // the break request too. Raises only when it cannot start (64 for a NUL,
 // which would cut the tail short). POSIX: argv {path, "/C", command}, ended by SIGINT or SIGQUIT.
 // Windows: the command line "<path>" /C command, ended by Ctrl-C (0xC000013A).
-int run_interpreter(const std::string& path, const std::string& command);
+int run_interpreter(const std::string& path, const std::string& command,
+                    InterpreterMessages messages = InterpreterMessages::kShown);
 
 // The exclusive lock of the current directory (the staging directory), held
 // until the process ends; no file is made (POSIX: flock on the directory; Windows: a named

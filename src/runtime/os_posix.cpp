@@ -83,16 +83,23 @@ DosCode dos_code_for_errno(int error, const std::string& host) {
   }
 }
 
-[[noreturn]] void raise_os_error(int error, const std::string& host) {
-  if (error == ENAMETOOLONG) raise_run_error(ErrorNumber::kBadFileName);
-  if (error == ENOSPC || error == EDQUOT) raise_run_error(ErrorNumber::kDiskFull);
-  raise_dos_error(dos_code_for_errno(error, host));
+// The failing call as the report's line in words names it: the name it was
+// given (the system's, not the host's) and the system's words for the error.
+FailedCall failed_call(int error, const std::string& name) {
+  return {name, std::strerror(error)};
+}
+
+[[noreturn]] void raise_os_error(int error, const std::string& name) {
+  const FailedCall call = failed_call(error, name);
+  if (error == ENAMETOOLONG) raise_run_error(ErrorNumber::kBadFileName, call);
+  if (error == ENOSPC || error == EDQUOT) raise_run_error(ErrorNumber::kDiskFull, call);
+  raise_dos_error(dos_code_for_errno(error, host_path(name)), call);
 }
 
 // A missing directory itself is "path not found", whatever holds it.
-[[noreturn]] void raise_directory_error(int error, const std::string& host) {
-  if (error == ENOENT) raise_dos_error(DosCode::kPathNotFound);
-  raise_os_error(error, host);
+[[noreturn]] void raise_directory_error(int error, const std::string& name) {
+  if (error == ENOENT) raise_dos_error(DosCode::kPathNotFound, failed_call(error, name));
+  raise_os_error(error, name);
 }
 
 // A read-only file: a regular file without the owner-write bit.
@@ -101,10 +108,13 @@ bool is_read_only_file(const struct stat& st) {
 }
 
 // DOS refuses to write or delete a read-only file whoever asks, root
-// included, and a directory where a file is meant.
-bool may_not_change(const std::string& host) {
+// included, and a directory where a file is meant: the errno that says why
+// (EISDIR, EACCES), or 0 when the name may be changed.
+int change_refusal(const std::string& host) {
   struct stat st;
-  return ::stat(host.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || is_read_only_file(st));
+  if (::stat(host.c_str(), &st) != 0) return 0;
+  if (S_ISDIR(st.st_mode)) return EISDIR;
+  return is_read_only_file(st) ? EACCES : 0;
 }
 
 // The kernel refuses to replace or remove an entry marked immutable or
@@ -135,8 +145,8 @@ int open_descriptor(const std::string& host, Access access) {
   } else {
     flags |= O_WRONLY | O_CREAT | (access == Access::kEmptied ? O_TRUNC : 0) |
              (access == Access::kAppended ? O_APPEND : 0);
-    if (may_not_change(host)) {
-      errno = EACCES;
+    if (const int refusal = change_refusal(host)) {
+      errno = refusal;
       return -1;
     }
   }
@@ -154,9 +164,9 @@ int open_descriptor(const std::string& host, Access access) {
   return fd;
 }
 
-// 0, or the errno of the failure (EACCES for a file that may not be deleted).
+// 0, or the errno of the failure (EACCES or EISDIR for a file that may not be deleted).
 int unlink_file(const std::string& host) {
-  if (may_not_change(host)) return EACCES;
+  if (const int refusal = change_refusal(host)) return refusal;
   return ::unlink(host.c_str()) == 0 ? 0 : errno;
 }
 
@@ -325,7 +335,7 @@ std::string host_path(const std::string& name) {
 Handle open_file(const std::string& name, Access access) {
   const std::string host = host_path(name);
   const int fd = open_descriptor(host, access);
-  if (fd < 0) raise_os_error(errno, host);
+  if (fd < 0) raise_os_error(errno, name);
   return fd;
 }
 
@@ -336,7 +346,7 @@ std::optional<Handle> create_new_file(const std::string& name) {
     fd = ::open(host.c_str(), O_CLOEXEC | O_NOCTTY | O_WRONLY | O_CREAT | O_EXCL, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0 && errno == EEXIST) return std::nullopt;
-  if (fd < 0) raise_os_error(errno, host);
+  if (fd < 0) raise_os_error(errno, name);
   return fd;
 }
 
@@ -454,7 +464,7 @@ void visit_directory(const std::string& dir, OnFailure on_failure,
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     if (on_failure == OnFailure::kEmpty) return;
-    raise_directory_error(errno, host);
+    raise_directory_error(errno, dir);
   }
   const HandleCloser closer{fd};
   // The buffer is only touched as far as the kernel fills it.
@@ -495,13 +505,13 @@ std::vector<ChangedFile> list_changed_files(const std::string& dir) {
 void check_listable(const std::string& name, Listable listable) {
   const std::string host = name.empty() ? "." : host_path(name);
   struct stat st;
-  if (::stat(host.c_str(), &st) != 0) raise_directory_error(errno, host);
+  if (::stat(host.c_str(), &st) != 0) raise_directory_error(errno, name);
   if (!S_ISDIR(st.st_mode)) {
-    if (listable == Listable::kDirectory) raise_dos_error(DosCode::kPathNotFound);
+    if (listable == Listable::kDirectory) raise_os_error(ENOTDIR, name);
     return;
   }
   DIR* stream = ::opendir(host.c_str());
-  if (stream == nullptr) raise_directory_error(errno, host);
+  if (stream == nullptr) raise_directory_error(errno, name);
   ::closedir(stream);
 }
 
@@ -510,16 +520,18 @@ void remove_unless_plain_file(const std::string& name) {
   struct stat st;
   if (::lstat(host.c_str(), &st) != 0) {
     if (errno == ENOENT) return;
-    raise_os_error(errno, host);
+    raise_os_error(errno, name);
   }
   if (S_ISREG(st.st_mode) && st.st_nlink == 1) return;
   if (S_ISDIR(st.st_mode)) {
     if (::rmdir(host.c_str()) == 0) return;
     // One that holds something stays: a directory where a file is expected.
-    if (errno == ENOTEMPTY || errno == EEXIST) raise_dos_error(DosCode::kAccessDenied);
-    raise_os_error(errno, host);
+    if (errno == ENOTEMPTY || errno == EEXIST) {
+      raise_dos_error(DosCode::kAccessDenied, failed_call(errno, name));
+    }
+    raise_os_error(errno, name);
   }
-  if (::unlink(host.c_str()) != 0) raise_os_error(errno, host);
+  if (::unlink(host.c_str()) != 0) raise_os_error(errno, name);
 }
 
 PathProbe probe_path(const std::string& name) {
@@ -543,14 +555,18 @@ bool is_read_only(const std::string& name) {
 }
 
 void check_may_change(const std::string& name) {
-  if (may_not_change(host_path(name))) raise_dos_error(DosCode::kAccessDenied);
+  if (const int refusal = change_refusal(host_path(name))) {
+    raise_dos_error(DosCode::kAccessDenied, failed_call(refusal, name));
+  }
 }
 
 void check_may_replace(const std::string& name) {
   const std::string host = host_path(name);
-  if (may_not_change(host) || is_unchangeable(host) || is_unchangeable(parent_of(host)) ||
-      sticky_refuses(host)) {
-    raise_dos_error(DosCode::kAccessDenied);
+  if (const int refusal = change_refusal(host)) {
+    raise_dos_error(DosCode::kAccessDenied, failed_call(refusal, name));
+  }
+  if (is_unchangeable(host) || is_unchangeable(parent_of(host)) || sticky_refuses(host)) {
+    raise_dos_error(DosCode::kAccessDenied, failed_call(EPERM, name));
   }
 }
 
@@ -566,14 +582,14 @@ Kept keep_file(const std::string& name, const std::string& kept) {
   const int error = copy_with_times(host, host_kept);
   if (error == 0) return Kept::kKept;
   if (error == EEXIST) return Kept::kNameTaken;
-  raise_os_error(error, host);
+  raise_os_error(error, name);
 }
 
 // EACCES maps to access denied (75).
 void delete_file(const std::string& name) {
   const std::string host = host_path(name);
   const int error = unlink_file(host);
-  if (error != 0) raise_os_error(error, host);
+  if (error != 0) raise_os_error(error, name);
 }
 
 void delete_file_quietly(const std::string& name) noexcept {
@@ -582,8 +598,7 @@ void delete_file_quietly(const std::string& name) noexcept {
 
 // POSIX replaces a file that others hold open: there is nothing to wait for.
 void rename_file(const std::string& from, const std::string& to, const std::function<void()>&) {
-  const std::string host_to = host_path(to);
-  if (::rename(host_path(from).c_str(), host_to.c_str()) != 0) raise_os_error(errno, host_to);
+  if (::rename(host_path(from).c_str(), host_path(to).c_str()) != 0) raise_os_error(errno, to);
 }
 
 bool try_rename_file(const std::string& from, const std::string& to) noexcept {
@@ -666,7 +681,22 @@ std::vector<std::string> environment() {
   return entries;
 }
 
-int run_interpreter(const std::string& path, const std::string& command) {
+std::string program_file() {
+  std::vector<char> buffer(256);
+  for (;;) {
+    const ssize_t got = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (got < 0) return "";
+    if (static_cast<std::size_t>(got) < buffer.size()) return std::string(buffer.data(), got);
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+std::string bundled_interpreter_name() {
+  return "filescreens-cmd";
+}
+
+int run_interpreter(const std::string& path, const std::string& command,
+                    InterpreterMessages messages) {
   std::vector<std::string> args = {path};
   if (!command.empty()) {
     args.push_back("/C");
@@ -694,8 +724,16 @@ int run_interpreter(const std::string& path, const std::string& command) {
   posix_spawnattr_setsigdefault(&attr, &defaults);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
 
+  // A quiet run's interpreter writes its messages into the null device.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (messages == InterpreterMessages::kDiscarded) {
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  }
+
   pid_t child = 0;
-  const int failed = ::posix_spawn(&child, path.c_str(), nullptr, &attr, argv.data(), environ);
+  const int failed = ::posix_spawn(&child, path.c_str(), &actions, &attr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
   if (failed != 0) raise_os_error(failed, path);
   int status = 0;

@@ -72,35 +72,60 @@ bool has_too_long_component(const std::wstring& path) {
   return path.size() - start > kLongestComponent;
 }
 
-[[noreturn]] void raise_win32_error(DWORD error) {
+// The system's words for an error code, without the line end and the full
+// stop that FormatMessageW puts after them.
+std::string reason_text(DWORD error) {
+  wchar_t* text = nullptr;
+  const DWORD length = ::FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  if (length == 0 || text == nullptr) return "";
+  std::wstring wide(text, length);
+  ::LocalFree(text);
+  while (!wide.empty() &&
+         std::wstring_view(L"\r\n .").find(wide.back()) != std::wstring_view::npos) {
+    wide.pop_back();
+  }
+  return to_bytes(wide);
+}
+
+// The failing call as the report's line in words names it: the name it was
+// given and the system's words for the error.
+FailedCall failed_call(DWORD error, const std::string& name) {
+  return {name, reason_text(error)};
+}
+
+[[noreturn]] void raise_win32_error(DWORD error, const std::string& name = "") {
+  const FailedCall call = failed_call(error, name);
   switch (error) {
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-      raise_run_error(ErrorNumber::kDiskFull);
+      raise_run_error(ErrorNumber::kDiskFull, call);
     case ERROR_INVALID_NAME:
     case ERROR_FILENAME_EXCED_RANGE:
-      raise_run_error(ErrorNumber::kBadFileName);
+      raise_run_error(ErrorNumber::kBadFileName, call);
     case ERROR_DIRECTORY:  // a file where a directory is meant
-      raise_dos_error(DosCode::kPathNotFound);
+      raise_dos_error(DosCode::kPathNotFound, call);
     case ERROR_DIR_NOT_EMPTY:
-      raise_dos_error(DosCode::kAccessDenied);
+      raise_dos_error(DosCode::kAccessDenied, call);
     case ERROR_ALREADY_EXISTS:
-      raise_dos_error(static_cast<DosCode>(ERROR_FILE_EXISTS));
+      raise_dos_error(static_cast<DosCode>(ERROR_FILE_EXISTS), call);
     default:
       // Codes 1 to 34, and 80 (the file exists), are the DOS codes themselves.
       const bool dos_code = (error >= 1 && error <= 34) || error == ERROR_FILE_EXISTS;
-      raise_dos_error(dos_code ? static_cast<DosCode>(error) : DosCode::kGeneralFailure);
+      raise_dos_error(dos_code ? static_cast<DosCode>(error) : DosCode::kGeneralFailure, call);
   }
 }
 
-[[noreturn]] void raise_last_error() {
-  raise_win32_error(::GetLastError());
+[[noreturn]] void raise_last_error(const std::string& name = "") {
+  raise_win32_error(::GetLastError(), name);
 }
 
 // A missing directory itself is "path not found", whatever holds it.
-[[noreturn]] void raise_directory_error(DWORD error) {
-  if (error == ERROR_FILE_NOT_FOUND) raise_dos_error(DosCode::kPathNotFound);
-  raise_win32_error(error);
+[[noreturn]] void raise_directory_error(DWORD error, const std::string& name) {
+  if (error == ERROR_FILE_NOT_FOUND)
+    raise_dos_error(DosCode::kPathNotFound, failed_call(error, name));
+  raise_win32_error(error, name);
 }
 
 DWORD attributes_of(const std::wstring& path) {
@@ -353,13 +378,13 @@ std::string host_path(const std::string& name) {
 
 Handle open_file(const std::string& name, Access access) {
   HANDLE handle = open_handle(wide_path(name), access);
-  if (handle == INVALID_HANDLE_VALUE) raise_last_error();
+  if (handle == INVALID_HANDLE_VALUE) raise_last_error(name);
   return as_os_handle(handle);
 }
 
 std::optional<Handle> create_new_file(const std::string& name) {
   const std::wstring path = wide_path(name);
-  if (has_too_long_component(path)) raise_run_error(ErrorNumber::kBadFileName);
+  if (has_too_long_component(path)) raise_win32_error(ERROR_FILENAME_EXCED_RANGE, name);
   HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
                                 nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle != INVALID_HANDLE_VALUE) return as_os_handle(handle);
@@ -367,7 +392,7 @@ std::optional<Handle> create_new_file(const std::string& name) {
   if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS || exists(attributes_of(path))) {
     return std::nullopt;
   }
-  raise_win32_error(error);
+  raise_win32_error(error, name);
 }
 
 bool is_device(Handle handle) {
@@ -494,7 +519,7 @@ void visit_directory(const std::string& dir, OnFailure on_failure,
   if (search == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || on_failure == OnFailure::kEmpty) return;
-    raise_directory_error(error);
+    raise_directory_error(error, dir);
   }
   const SearchCloser closer{search};
   do {
@@ -553,13 +578,13 @@ PathProbe probe_path(const std::string& name) {
 
 void check_listable(const std::string& name, Listable listable) {
   const DWORD attributes = attributes_of(wide_path(name));
-  if (!exists(attributes)) raise_directory_error(::GetLastError());
+  if (!exists(attributes)) raise_directory_error(::GetLastError(), name);
   if (!is_directory_attribute(attributes)) {
-    if (listable == Listable::kDirectory) raise_dos_error(DosCode::kPathNotFound);
+    if (listable == Listable::kDirectory) raise_win32_error(ERROR_DIRECTORY, name);
     return;
   }
   DWORD error = 0;
-  if (!may_list(name, error)) raise_directory_error(error);
+  if (!may_list(name, error)) raise_directory_error(error, name);
 }
 
 void remove_unless_plain_file(const std::string& name) {
@@ -568,11 +593,11 @@ void remove_unless_plain_file(const std::string& name) {
   if (!exists(attributes)) {
     const DWORD error = ::GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return;
-    raise_win32_error(error);
+    raise_win32_error(error, name);
   }
   const bool link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-    if (!::RemoveDirectoryW(path.c_str())) raise_last_error();
+    if (!::RemoveDirectoryW(path.c_str())) raise_last_error(name);
     return;
   }
   if (!link) {
@@ -580,7 +605,7 @@ void remove_unless_plain_file(const std::string& name) {
     if (!identity.known || identity.info.nNumberOfLinks <= 1) return;
   }
   ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-  if (!::DeleteFileW(path.c_str())) raise_last_error();
+  if (!::DeleteFileW(path.c_str())) raise_last_error(name);
 }
 
 bool is_read_only(const std::string& name) {
@@ -588,7 +613,7 @@ bool is_read_only(const std::string& name) {
 }
 
 void check_may_change(const std::string& name) {
-  if (may_not_change(wide_path(name))) raise_dos_error(DosCode::kAccessDenied);
+  if (may_not_change(wide_path(name))) raise_win32_error(ERROR_ACCESS_DENIED, name);
 }
 
 // Nothing besides what check_may_change finds makes Windows refuse the
@@ -608,19 +633,19 @@ Kept keep_file(const std::string& name, const std::string& kept) {
   if (!::CopyFileW(path.c_str(), kept_path.c_str(), TRUE)) {
     const DWORD error = ::GetLastError();
     if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return Kept::kNameTaken;
-    raise_win32_error(error);
+    raise_win32_error(error, name);
   }
   if (const DWORD error = flush_file(kept_path)) {
     ::DeleteFileW(kept_path.c_str());
-    raise_win32_error(error);
+    raise_win32_error(error, name);
   }
   return Kept::kKept;
 }
 
 void delete_file(const std::string& name) {
   const std::wstring path = wide_path(name);
-  if (may_not_change(path)) raise_dos_error(DosCode::kAccessDenied);
-  if (!::DeleteFileW(path.c_str())) raise_last_error();
+  if (may_not_change(path)) raise_win32_error(ERROR_ACCESS_DENIED, name);
+  if (!::DeleteFileW(path.c_str())) raise_last_error(name);
 }
 
 void delete_file_quietly(const std::string& name) noexcept {
@@ -640,8 +665,8 @@ void rename_file(const std::string& from, const std::string& to,
                  const std::function<void()>& waiting) {
   const std::wstring source = wide_path(from);
   const std::wstring target = wide_path(to);
-  if (is_read_only_attribute(attributes_of(target))) raise_dos_error(DosCode::kAccessDenied);
-  if (const DWORD error = replace_waiting(source, target, waiting)) raise_win32_error(error);
+  if (is_read_only_attribute(attributes_of(target))) raise_win32_error(ERROR_ACCESS_DENIED, to);
+  if (const DWORD error = replace_waiting(source, target, waiting)) raise_win32_error(error, to);
 }
 
 bool try_rename_file(const std::string& from, const std::string& to) noexcept {
@@ -754,9 +779,26 @@ std::vector<std::string> environment() {
   return entries;
 }
 
+std::string program_file() {
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD got =
+        ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (got == 0) return "";
+    if (got < buffer.size()) return to_bytes(buffer.substr(0, got));
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+// cmd.exe is the interpreter, and Windows always names it in ComSpec.
+std::string bundled_interpreter_name() {
+  return "";
+}
+
 // The command line is the quoted path, then "/C" and the command as it
 // stands: cmd.exe reads the rest of its line as the command.
-int run_interpreter(const std::string& path, const std::string& command) {
+int run_interpreter(const std::string& path, const std::string& command,
+                    InterpreterMessages messages) {
   if (path.find_first_of(std::string("\"\0", 2)) != std::string::npos ||
       command.find('\0') != std::string::npos) {
     raise_run_error(ErrorNumber::kBadFileName);
@@ -767,11 +809,27 @@ int run_interpreter(const std::string& path, const std::string& command) {
   std::wstring wide_line = to_wide(line);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
+  // A quiet run's interpreter writes its messages into the null device.
+  HANDLE discarded = INVALID_HANDLE_VALUE;
+  if (messages == InterpreterMessages::kDiscarded) {
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    discarded = ::CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  }
+  if (discarded != INVALID_HANDLE_VALUE) {
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdError = discarded;
+  }
   PROCESS_INFORMATION process{};
-  if (!::CreateProcessW(nullptr, wide_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                        &startup, &process)) {
-    const DWORD error = ::GetLastError();
-    raise_win32_error(error == ERROR_PATH_NOT_FOUND ? ERROR_FILE_NOT_FOUND : error);
+  const BOOL started = ::CreateProcessW(nullptr, wide_line.data(), nullptr, nullptr, TRUE, 0,
+                                        nullptr, nullptr, &startup, &process);
+  const DWORD start_error = started ? 0 : ::GetLastError();
+  if (discarded != INVALID_HANDLE_VALUE) ::CloseHandle(discarded);
+  if (!started) {
+    raise_win32_error(start_error == ERROR_PATH_NOT_FOUND ? ERROR_FILE_NOT_FOUND : start_error,
+                      path);
   }
   ::CloseHandle(process.hThread);
   ::WaitForSingleObject(process.hProcess, INFINITE);

@@ -4,15 +4,24 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "runtime/error_numbers.h"
 #include "runtime/locations.h"
 
 namespace filescreens {
 
+// What the failing operating-system call was about, for the line in words
+// that follows the report. Both are empty where no call failed.
+struct FailedCall {
+  std::string name;    // the name the call was given, as the system writes it
+  std::string reason;  // the system's own words for the failure
+};
+
 struct RunError {
   std::int16_t number;
   std::int32_t location;
+  FailedCall call;
 };
 
 // A break request met by the console: the run ends at once without a report.
@@ -22,9 +31,9 @@ struct RunBreak {};
 void at(Location location);
 Location current_location();
 
-[[noreturn]] void raise_run_error(ErrorNumber number);
+[[noreturn]] void raise_run_error(ErrorNumber number, const FailedCall& call = {});
 
 // Raises the run error that a DOS-style error code maps to.
-[[noreturn]] void raise_dos_error(DosCode code);
+[[noreturn]] void raise_dos_error(DosCode code, const FailedCall& call = {});
 
 }  // namespace filescreens

@@ -1,7 +1,8 @@
 // The frame of every run: the start (break handling, console), the run
-// itself, and its one end: normal (status 0), a run error (its report, status
-// = the error number; running out of memory is error 7) or a break (the process ends as by an
-// interrupt). All files still open are closed on every path.
+// itself, and its one end: normal (status 0), a run error (its report and
+// the line that says in words what failed, status = the error number;
+// running out of memory is error 7) or a break (the process ends as by an
+// interrupt, showing nothing). All files still open are closed on every path.
 #pragma once
 
 #include <functional>

@@ -102,11 +102,11 @@ struct BuildTreeScreens {
 };
 
 // Runs the example board in board with the programs under root/bin and
-// root/libexec and checks that both screens are the build tree's.
+// root/libexec (found without COMSPEC, from the tool's own place) and checks
+// that both screens are the build tree's.
 void expect_example_board_runs(const std::string& root, const std::string& board) {
   const ChildResult run =
-      run_child({root + "/bin/filescreens", "board.cfg"},
-                {board, {{"COMSPEC", root + "/libexec/filescreens/filescreens-cmd"}}, ""});
+      run_child({root + "/bin/filescreens", "board.cfg"}, {board, {{"COMSPEC", std::nullopt}}, ""});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_NE(run.err.find("Writing New Logon Screen"), std::string::npos) << run.err;
   const BuildTreeScreens expected;

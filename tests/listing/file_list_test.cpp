@@ -88,8 +88,8 @@ TEST_F(FileList, ListingCommandTexts) {
 }
 
 TEST_F(FileList, FailuresCarryTheirStepLocation) {
-  test::set_env("COMSPEC", std::nullopt);
-  EXPECT_EQ(run_error_of([] { build_file_list("files"); }), 5);
+  test::set_env("COMSPEC", "no-such-interpreter");
+  EXPECT_EQ(run_error_of([] { build_file_list("files"); }), 53);
   EXPECT_EQ(current_location(), Location::kListingCommand);
 
   // An interpreter that leaves no temp.dat: opening it fails.

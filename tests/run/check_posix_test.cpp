@@ -22,7 +22,8 @@ TEST(Check, DisplayDirectoryOnReadOnlyFileSystem) {
   const ChildResult result = board.check({"--check", "board.cfg"});
   ::umount2((board / "display").c_str(), MNT_DETACH);
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_NE(result.out.find("line 1 display_dir: [display] cannot be written by this user"),
+  EXPECT_NE(result.out.find("line 1 display_dir: the bulletin cannot be published: \"display\" "
+                            "may not be written; the run stops with \"Error 75 at pgm-ctr: 423\""),
             std::string::npos)
       << result.out;
 }

@@ -176,15 +176,24 @@ TEST(DisplayGuard, AListingThatCannotBeMadeEndsTheRunAndKeepsTheScreens) {
     std::string listed_dir;
     bool remove_files;
     int number;
+    std::string words;  // the line in words after the report
   };
+  const std::string kMissing = "\" (line 4 of board.cfg) does not exist\n";
   const Case cases[] = {
-      {"a typo", "filez", false, 76},
-      {"the directory removed", "files", true, 76},
-      {"a file where a directory should be", "files\\README.TXT\\new", false, 76},
-      {"a pattern whose directory is missing", "uploads\\*.ZIP", false, 76},
-      {"a pattern whose directory is a file", "files\\README.TXT\\*.*", false, 76},
-      {"a directory with its separator, missing", "filez\\", false, 76},
-      {"a NUL in the value", std::string("fi\0les", 6), false, 64},
+      {"a typo", "filez", false, 76, "the listed directory \"filez" + kMissing},
+      {"the directory removed", "files", true, 76, "the listed directory \"files" + kMissing},
+      {"a file where a directory should be", "files\\README.TXT\\new", false, 76,
+       "the listed directory \"files\\README.TXT\\new" + kMissing},
+      {"a pattern whose directory is missing", "uploads\\*.ZIP", false, 76,
+       "the listed directory \"uploads\\*.ZIP" + kMissing},
+      {"a pattern whose directory is a file", "files\\README.TXT\\*.*", false, 76,
+       "the listed directory \"files\\README.TXT\\*.*" + kMissing},
+      {"a directory with its separator, missing", "filez\\", false, 76,
+       "the listed directory \"filez\\" + kMissing},
+      // The console shows NUL as the blank of its code page.
+      {"a NUL in the value", std::string("fi\0les", 6), false, 64,
+       "the listed directory \"fi les\" (line 4 of board.cfg) holds a NUL byte or is a name too "
+       "long for this system\n"},
   };
   for (const Case& c : cases) {
     const Board board;
@@ -193,7 +202,8 @@ TEST(DisplayGuard, AListingThatCannotBeMadeEndsTheRunAndKeepsTheScreens) {
     if (c.remove_files) std::filesystem::remove_all(board / "files");
     const ChildResult result = board.run();
     EXPECT_EQ(result.exit_code, c.number) << c.what;
-    EXPECT_EQ(result.err, kReading + "\nError " + std::to_string(c.number) + " at pgm-ctr: 200\n")
+    EXPECT_EQ(result.err, kReading + "\nError " + std::to_string(c.number) +
+                              " at pgm-ctr: 200\nfilescreens: " + c.words)
         << c.what;
     EXPECT_TRUE(board.display_is_old()) << c.what;
     EXPECT_FALSE(file_exists(board / "temp.dat")) << c.what;  // the listing never ran
@@ -244,7 +254,9 @@ TEST(DisplayGuard, AnUnreadableListedDirIsAccessDenied) {
   const ChildResult result = run_child({kFilescreens, "board.cfg"}, options);
   if (result.exit_code == 125) GTEST_SKIP() << "cannot run as an unprivileged user";
   EXPECT_EQ(result.exit_code, 75) << result.err;
-  EXPECT_EQ(result.err, kReading + "\nError 75 at pgm-ctr: 200\n");
+  EXPECT_EQ(result.err, kReading +
+                            "\nError 75 at pgm-ctr: 200\nfilescreens: the listed directory "
+                            "\"files\" (line 4 of board.cfg) cannot be read: Permission denied\n");
   EXPECT_TRUE(board.display_is_old());
 }
 
@@ -578,12 +590,24 @@ TEST(DisplayGuard, AScreenNamedLikeAWorkFileIsABadName) {
   struct Case {
     std::string bulletin_file, logon_file, console;
   };
+  const std::string kRefused =
+      " is refused: a screen needs a plain file name (no directory part, no * or ?), and not "
+      "temp.dat or temp2.dat\n";
   const Case cases[] = {
-      {"temp2.dat", "LOGON.BBS", kReading + "\nError 64 at pgm-ctr: 302\n"},
-      {"TEMP.DAT", "LOGON.BBS", kReading + "\nError 64 at pgm-ctr: 302\n"},
-      {"NONE", "Temp2.Dat", kReading + kLogonMessage + "\nError 64 at pgm-ctr: 312\n"},
+      {"temp2.dat", "LOGON.BBS",
+       kReading + "\nError 64 at pgm-ctr: 302\nfilescreens: the bulletin's name \"temp2.dat\" " +
+           "(line 2 of board.cfg)" + kRefused},
+      {"TEMP.DAT", "LOGON.BBS",
+       kReading + "\nError 64 at pgm-ctr: 302\nfilescreens: the bulletin's name \"TEMP.DAT\" " +
+           "(line 2 of board.cfg)" + kRefused},
+      {"NONE", "Temp2.Dat",
+       kReading + kLogonMessage +
+           "\nError 64 at pgm-ctr: 312\nfilescreens: the logon screen's name \"Temp2.Dat\" " +
+           "(line 3 of board.cfg)" + kRefused},
       {"NEWFILES.BBS", "temp.dat",
-       kReading + kBulletinMessage + kLogonMessage + "\nError 64 at pgm-ctr: 312\n"},
+       kReading + kBulletinMessage + kLogonMessage +
+           "\nError 64 at pgm-ctr: 312\nfilescreens: the logon screen's name \"temp.dat\" " +
+           "(line 3 of board.cfg)" + kRefused},
   };
   for (const Case& c : cases) {
     const Board board;
@@ -648,7 +672,10 @@ TEST(DisplayGuard, AReadOnlyListingLeftBehindIsNeverPublished) {
   ::chmod(stale.c_str(), 0444);
   const ChildResult result = board.run();
   EXPECT_EQ(result.exit_code, 75) << result.err;
-  EXPECT_NE(result.err.find("Error 75 at pgm-ctr: 403"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("Error 75 at pgm-ctr: 403\nfilescreens: the work file \"temp.dat\" "
+                            "cannot be removed from the staging directory: Permission denied\n"),
+            std::string::npos)
+      << result.err;
   EXPECT_TRUE(good.in(board));
 }
 
@@ -663,27 +690,39 @@ TEST(DisplayGuard, ValuesThatNameNothingSoundAreBadNames) {
     std::string console;
   };
   const std::string published = kReading + kBulletinMessage + kLogonMessage;
+  // The console shows NUL as the blank of its code page.
+  const std::string kNoName =
+      " (line 1 of board.cfg) is empty, holds a NUL byte or is too long a name\n";
+  const std::string kNoCommand = " (line 1 of board.cfg) is empty, or it or the bulletin's name ";
+  const std::string kUnquotable =
+      " (line 2 of board.cfg) holds a character that no command can quote\n";
   const Case cases[] = {
       {"empty display_dir",
        {"", "FSGUARD1.BBS", "FSGUARD2.BBS", "files"},
        false,
-       published + "\nError 64 at pgm-ctr: 423\n"},
+       published + "\nError 64 at pgm-ctr: 423\nfilescreens: the display directory \"\"" + kNoName},
       {"empty display_dir, empty area",
        {"", "FSGUARD1.BBS", "FSGUARD2.BBS", "files"},
        true,
-       kReading + "File Not Found\n\nError 64 at pgm-ctr: 412\n"},
+       kReading + "File Not Found\n\nError 64 at pgm-ctr: 412\nfilescreens: the display " +
+           "directory \"\"" + kNoCommand + "\"FSGUARD1.BBS\"" + kUnquotable},
       {"NUL in display_dir",
        {nul_dir, "NEWFILES.BBS", "LOGON.BBS", "files"},
        false,
-       published + "\nError 64 at pgm-ctr: 423\n"},
+       published + "\nError 64 at pgm-ctr: 423\nfilescreens: the display directory \"disp lay\"" +
+           kNoName},
       {"NUL in display_dir, empty area",
        {nul_dir, "NEWFILES.BBS", "LOGON.BBS", "files"},
        true,
-       kReading + "File Not Found\n\nError 64 at pgm-ctr: 412\n"},
+       kReading + "File Not Found\n\nError 64 at pgm-ctr: 412\nfilescreens: the display " +
+           "directory \"disp lay\"" + kNoCommand + "\"NEWFILES.BBS\"" + kUnquotable},
       {"NUL in bulletin_file",
        {"display", std::string("NEW\0S.BBS", 9), "LOGON.BBS", "files"},
        false,
-       kReading + "\nError 64 at pgm-ctr: 302\n"},
+       kReading + "\nError 64 at pgm-ctr: 302\nfilescreens: the bulletin's name \"NEW S.BBS\" " +
+           "(line 2 of board.cfg) is refused: a screen needs a plain file name (no directory "
+           "part, " +
+           "no * or ?), and not temp.dat or temp2.dat\n"},
   };
   for (const Case& c : cases) {
     const Board board;

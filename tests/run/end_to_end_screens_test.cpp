@@ -93,7 +93,12 @@ TEST(EndToEndScreens, ReadOnlyStagedScreenStopsTheRunBeforeTheListing) {
   write_bytes(board / "display/LOGON.BBS", "published before");
   const ChildResult result = board.run();
   EXPECT_EQ(result.exit_code, 75);
-  EXPECT_EQ(result.err, kReading + "\nError 75 at pgm-ctr: 402\n");
+  EXPECT_TRUE(test::matches_with_reason(
+      result.err, kReading +
+                      "\nError 75 at pgm-ctr: 402\nfilescreens: the old logon screen \"LOGON.BBS\" "
+                      "(line 3 of board.cfg) cannot be removed from the staging directory: "
+                      "{reason}\n"))
+      << result.err;
   EXPECT_EQ(list_names(board.dir.path), (Names{"LOGON.BBS", "board.cfg", "display", "files"}));
   EXPECT_EQ(list_names(board / "display"), Names{"LOGON.BBS"});
   EXPECT_EQ(read_bytes(board / "display/LOGON.BBS"), "published before");
@@ -105,7 +110,9 @@ TEST(EndToEndScreens, MissingDisplayDirectoryIsARunErrorAndNothingIsCreated) {
   const ChildResult result = board.run();
   EXPECT_EQ(result.exit_code, 76);
   EXPECT_EQ(result.err,
-            kReading + kBulletinMessage + kLogonMessage + "\nError 76 at pgm-ctr: 423\n");
+            kReading + kBulletinMessage + kLogonMessage +
+                "\nError 76 at pgm-ctr: 423\nfilescreens: the display directory \"gone\\display\" "
+                "(line 1 of board.cfg) does not exist or is not a directory\n");
   EXPECT_FALSE(file_exists(board / "gone"));
   EXPECT_EQ(list_names(board.dir.path),
             (Names{"LOGON.BBS", "NEWFILES.BBS", "board.cfg", "display", "files"}));

@@ -63,7 +63,10 @@ TEST(EndToEndWindows, APercentInAValueIsError64BeforeAnyCommand) {
   write_bytes(board / "display/NEWFILES.BBS", "old bulletin");
   const ChildResult result = board.run();
   EXPECT_EQ(result.exit_code, 64);
-  EXPECT_EQ(result.err, kReading + "\nError 64 at pgm-ctr: 201\n");
+  EXPECT_EQ(result.err, kReading +
+                            "\nError 64 at pgm-ctr: 201\nfilescreens: the listed directory "
+                            "\"100%\" (line 4 of board.cfg) holds a character that no command "
+                            "can quote\n");
   EXPECT_EQ(list_names(board.dir.path), (Names{"100%", "board.cfg", "display", "files"}));
   EXPECT_EQ(read_bytes(board / "display/NEWFILES.BBS"), "old bulletin");
 }

@@ -97,37 +97,74 @@ TEST(FullDisk, EachWriterReportsItsOwnStepAndTheNextRunWithRoomPublishes) {
     std::size_t (*room)(const Sizes& pages);  // all that fits on that disk
     bool mute;                                // the interpreter's status says nothing
     const char* report;
+    // The line in words after the report, for the board in dir.
+    std::string (*words)(const std::string& dir);
   };
   const Case cases[] = {
       // Half of temp.dat: our interpreter says so by its status.
       {"temp.dat", Disk::kStaging, [](const Sizes& p) { return p.list / 2; }, false,
-       "\nError 61 at pgm-ctr: 201\n"},
+       "\nError 61 at pgm-ctr: 201\n",
+       [](const std::string& d) {
+         return "the command interpreter could not write the whole listing of \"" + d +
+                "/files\" (line 4 of " + d + "/board.cfg) into \"temp.dat\": the staging " +
+                "directory's disk is full";
+       }},
       // The same told by the listing alone: it ends inside a line, or, with
       // no room at all, holds nothing while the directory holds names.
       {"temp.dat, status mute", Disk::kStaging,
        [](const Sizes& p) { return off_line_end(p.list / 2, 12); }, true,
-       "\nError 61 at pgm-ctr: 201\n"},
+       "\nError 61 at pgm-ctr: 201\n",
+       [](const std::string& d) {
+         return "the command interpreter could not write the whole listing of \"" + d +
+                "/files\" (line 4 of " + d + "/board.cfg) into \"temp.dat\": the staging " +
+                "directory's disk is full";
+       }},
       {"temp.dat, no room at all, status mute", Disk::kStaging, [](const Sizes&) { return 0ul; },
-       true, "\nError 61 at pgm-ctr: 201\n"},
+       true, "\nError 61 at pgm-ctr: 201\n",
+       [](const std::string& d) {
+         return "the command interpreter could not write the whole listing of \"" + d +
+                "/files\" (line 4 of " + d + "/board.cfg) into \"temp.dat\": the staging " +
+                "directory's disk is full";
+       }},
       // temp.dat and half of temp2.dat.
       {"temp2.dat", Disk::kStaging, [](const Sizes& p) { return p.list + p.list / 2; }, false,
-       "\nError 61 at pgm-ctr: 204\n"},
+       "\nError 61 at pgm-ctr: 204\n",
+       [](const std::string&) {
+         return std::string("the filtered list \"temp2.dat\" cannot be written: the staging ") +
+                "directory's disk is full";
+       }},
       // temp2.dat and half the bulletin, but never less than temp.dat and
       // temp2.dat side by side.
       {"bulletin", Disk::kStaging,
        [](const Sizes& p) { return p.list + std::max(p.list, p.bulletin / 2); }, false,
-       "\nError 61 at pgm-ctr: 303\n"},
+       "\nError 61 at pgm-ctr: 303\n",
+       [](const std::string& d) {
+         return "the bulletin \"NEWFILES.BBS\" (line 2 of " + d +
+                "/board.cfg) cannot be written: the staging directory's disk is full";
+       }},
       // temp2.dat, the bulletin and half the logon screen.
       {"logon screen", Disk::kStaging,
        [](const Sizes& p) { return p.list + p.bulletin + p.logon / 2; }, false,
-       "\nError 61 at pgm-ctr: 313\n"},
+       "\nError 61 at pgm-ctr: 313\n",
+       [](const std::string& d) {
+         return "the logon screen \"LOGON.BBS\" (line 3 of " + d +
+                "/board.cfg) cannot be written: the staging directory's disk is full";
+       }},
       // The two old screens (a page each) and half the bulletin's copy.
       {"bulletin copy", Disk::kDisplay, [](const Sizes& p) { return 2 + p.bulletin / 2; }, false,
-       "\nError 61 at pgm-ctr: 423\n"},
+       "\nError 61 at pgm-ctr: 423\n",
+       [](const std::string& d) {
+         return "the bulletin cannot be copied into the display directory \"" + d +
+                "/display\" (line 1 of " + d + "/board.cfg): its disk is full";
+       }},
       // The old screens, the bulletin's copy and half the logon screen's.
       {"logon screen copy", Disk::kDisplay,
        [](const Sizes& p) { return 2 + p.bulletin + p.logon / 2; }, false,
-       "\nError 61 at pgm-ctr: 424\n"},
+       "\nError 61 at pgm-ctr: 424\n",
+       [](const std::string& d) {
+         return "the logon screen cannot be copied into the display directory \"" + d +
+                "/display\" (line 1 of " + d + "/board.cfg): its disk is full";
+       }},
   };
   // 100 names stay in the write buffer until the writer empties it; 4,000
   // names fill it many times over, in temp2.dat and in each screen.
@@ -156,8 +193,9 @@ TEST(FullDisk, EachWriterReportsItsOwnStepAndTheNextRunWithRoomPublishes) {
 
       const ChildResult result = board.run_in(staging, c.mute);
       EXPECT_EQ(result.exit_code, 61) << result.err;
-      ASSERT_GE(result.err.size(), std::strlen(c.report)) << result.err;
-      EXPECT_EQ(result.err.substr(result.err.size() - std::strlen(c.report)), c.report);
+      const std::string ending = c.report + ("filescreens: " + c.words(board.dir.path) + "\n");
+      ASSERT_GE(result.err.size(), ending.size()) << result.err;
+      EXPECT_EQ(result.err.substr(result.err.size() - ending.size()), ending);
       EXPECT_TRUE(board.display_is_old()) << "old screens and nothing else";
 
       ASSERT_TRUE(disk.resize(kRoomy * page_bytes()));

@@ -32,11 +32,19 @@ TEST(Options, TheInterpreterHasTheOptionsToo) {
   EXPECT_EQ(more.err, "Usage: filescreens-cmd /C command\n");
 }
 
-// On a terminal the run clears the screen first; the options leave it be.
+// On a terminal the run clears the screen first; the options leave it be,
+// and so does a quiet run, whose report comes without an empty row.
 TEST(Options, TerminalIsNotCleared) {
   const ChildResult result = test::run_on_terminal({kFilescreens, "--version"});
   EXPECT_EQ(result.out, "filescreens " + kVersion + "\n");
   EXPECT_EQ(result.exit_code, 0);
+
+  test::TempDir dir;
+  const ChildResult quiet = test::run_on_terminal({kFilescreens, "-q", "missing.cfg"}, dir.path);
+  EXPECT_EQ(quiet.out,
+            "Error 53 at pgm-ctr: 101\r\nfilescreens: the configuration file \"missing.cfg\" "
+            "does not exist\r\n");
+  EXPECT_EQ(quiet.exit_code, 53);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
-// The options of the three programs, each only as the whole command line:
-// --help and --version on standard output with status 0, the version the one
-// of CMakeLists.txt's project(); every other command line as before.
+// The options of the three programs: --help and --version on standard output
+// with status 0, the version the one of CMakeLists.txt's project(); the
+// tool's options before its path, and an unknown one a usage error.
 #include <gtest/gtest.h>
 
+#include "run/driver.h"
 #include "support/test_support.h"
 
 namespace filescreens {
@@ -57,7 +58,7 @@ TEST(Options, VersionIsTheProjectVersionEverywhere) {
 
 TEST(Options, HelpOnStandardOutput) {
   const std::pair<std::string, std::string> programs[] = {
-      {kFilescreens, "usage: filescreens CONFIG-FILE\n"},
+      {kFilescreens, "usage: filescreens [-q] CONFIG-FILE\n"},
       {kViewer, "usage: filescreens-view [OPTION]... FILE...\n"},
   };
   for (const auto& [program, first_line] : programs) {
@@ -68,14 +69,54 @@ TEST(Options, HelpOnStandardOutput) {
   }
 }
 
-// Only the whole command line is an option: anything more, or a path, keeps
-// the meaning it had.
-TEST(Options, OnlyTheWholeCommandLine) {
+// Options come first, each one word; the first word that is no option begins
+// the path, which runs to the end of the command line, blanks included.
+TEST(Options, ParseCommandTail) {
+  struct Case {
+    std::string tail;
+    Request request;
+    bool quiet;
+    std::string path;  // for kUnknownOption: the option
+  };
+  const Case cases[] = {
+      {"board.cfg", Request::kRun, false, "board.cfg"},
+      {"-q board.cfg", Request::kRun, true, "board.cfg"},
+      {"--quiet   my board.cfg ", Request::kRun, true, "my board.cfg "},
+      {"-q", Request::kRun, true, ""},
+      {"-q --check a b", Request::kCheck, true, "a b"},
+      {"--check -q a", Request::kCheck, true, "a"},
+      {"--check", Request::kCheck, false, ""},
+      {"--help x", Request::kHelp, false, "x"},
+      {"--version --help", Request::kHelp, false, ""},
+      {"-q --version", Request::kVersion, true, ""},
+      {"a -q", Request::kRun, false, "a -q"},
+      {"./-q", Request::kRun, false, "./-q"},
+      {"\t-q", Request::kRun, false, "\t-q"},
+      {"-", Request::kUnknownOption, false, "-"},
+      {"-qq x", Request::kUnknownOption, false, "-qq"},
+      {"-q\tx", Request::kUnknownOption, false, "-q\tx"},
+      {"--bogus --help", Request::kUnknownOption, false, "--bogus"},
+  };
+  for (const Case& c : cases) {
+    const CommandTail parsed = parse_command_tail(c.tail);
+    EXPECT_EQ(parsed.request, c.request) << c.tail;
+    const bool unknown = c.request == Request::kUnknownOption;
+    EXPECT_EQ(unknown ? parsed.unknown_option : parsed.path, c.path) << c.tail;
+    if (!unknown) {
+      EXPECT_EQ(parsed.quiet, c.quiet) << c.tail;
+    }
+  }
+}
+
+// How the command line reaches the program: --help and --version win, an
+// unknown option is a usage error, and a path that looks like an option is
+// given as ./NAME.
+TEST(Options, CommandLines) {
   struct Case {
     const char* what;
     std::vector<std::string> argv;
     int status;
-    std::string out;
+    std::string out;                 // the start of standard output
     std::optional<std::string> err;  // nullopt: a usage message of any wording
   };
   const std::string version = project_version();
@@ -85,29 +126,52 @@ TEST(Options, OnlyTheWholeCommandLine) {
        0,
        "filescreens " + version + "\n",
        ""},
-      {"a word after the option makes a path",
+      {"--help with more still gives the usage text",
        {kFilescreens, "--help", "x"},
-       53,
+       0,
+       "usage: filescreens [-q] CONFIG-FILE\n",
+       ""},
+      {"a blank after the option", {kFilescreens, "--version "}, 0, "filescreens " + version, ""},
+      {"an unknown option is a usage error, the file of that name untouched",
+       {kFilescreens, "--bogus"},
+       2,
        "",
-       "Reading Configuration File: --help x\n\nError 53 at pgm-ctr: 101\n"},
-      {"a blank after the option makes a path",
-       {kFilescreens, "--version "},
-       53,
+       "filescreens: unknown option --bogus (a file so named is ./--bogus)\n"},
+      {"an unknown option before a path",
+       {kFilescreens, "--bogus", "board.cfg"},
+       2,
        "",
-       "Reading Configuration File: --version \n\nError 53 at pgm-ctr: 101\n"},
-      {"a file named --help is reached through ./",
-       {kFilescreens, "./--help"},
+       "filescreens: unknown option --bogus (a file so named is ./--bogus)\n"},
+      {"a file named --bogus is reached through ./",
+       {kFilescreens, "./--bogus"},
        62,
        "",
-       "Reading Configuration File: ./--help\n\nError 62 at pgm-ctr: 102\n"},
+       "Reading Configuration File: ./--bogus\n\nError 62 at pgm-ctr: 102\nfilescreens: the "
+       "configuration file \"./--bogus\" has fewer than nine lines\n"},
+      {"an option after the path is part of it",
+       {kFilescreens, "my", "-q"},
+       53,
+       "",
+       "Reading Configuration File: my -q\n\nError 53 at pgm-ctr: 101\nfilescreens: the "
+       "configuration file \"my -q\" does not exist\n"},
+      {"-q and a path with blanks",
+       {kFilescreens, "-q", "my", "board.cfg"},
+       62,
+       "",
+       "Error 62 at pgm-ctr: 102\nfilescreens: the configuration file \"my board.cfg\" has "
+       "fewer than nine lines\n"},
       {"the viewer with a second argument", {kViewer, "--help", "x"}, 2, "", std::nullopt},
   };
   for (const Case& c : cases) {
     TempDir dir;
-    write_bytes(dir / "--help", "one line\r\n");
+    write_bytes(dir / "--bogus", "one line\r\n");
+    write_bytes(dir / "my board.cfg", "one line\r\n");
     const ChildResult result = run_child(c.argv, {dir.path, {}, ""});
     EXPECT_EQ(result.exit_code, c.status) << c.what;
-    EXPECT_EQ(result.out, c.out) << c.what;
+    EXPECT_EQ(result.out.compare(0, c.out.size(), c.out), 0) << c.what << "\n" << result.out;
+    if (c.out.empty()) {
+      EXPECT_EQ(result.out, "") << c.what;
+    }
     if (c.err) {
       EXPECT_EQ(result.err, *c.err) << c.what;
     } else {

@@ -22,11 +22,13 @@ TEST(RunFrame, NamesKeptAsTypedAndShownAsGlyphs) {
   const Case cases[] = {
       {"trailing blank and words joined",
        {"  a", "b.cfg "},
-       "Reading Configuration File: a b.cfg \n\nError 62 at pgm-ctr: 102\n",
+       "Reading Configuration File: a b.cfg \n\nError 62 at pgm-ctr: 102\n"
+       "filescreens: the configuration file \"a b.cfg \" has fewer than nine lines\n",
        62},
       {"a tab and an escape are shown as glyphs",
        {"\tx\x1b.cfg"},
-       "Reading Configuration File: \u25CBx\u2190.cfg\n\nError 53 at pgm-ctr: 101\n",
+       "Reading Configuration File: \u25CBx\u2190.cfg\n\nError 53 at pgm-ctr: 101\n"
+       "filescreens: the configuration file \"\u25CBx\u2190.cfg\" does not exist\n",
        53},
   };
   for (const Case& c : cases) {
@@ -47,7 +49,8 @@ TEST(RunFrame, TerminalIsClearedAndRowsWrapAt80) {
   EXPECT_EQ(result.out,
             "\x1b[0;37;40m\x1b[2J\x1b[H"
             "Reading Configuration File: " +
-                path52 + "\r\n\r\n\r\nError 53 at pgm-ctr: 101\r\n\x1b[0m");
+                path52 + "\r\n\r\n\r\nError 53 at pgm-ctr: 101\r\n" +
+                "filescreens: the configuration file \"" + path52 + "\" does not exist\r\n\x1b[0m");
   EXPECT_EQ(result.exit_code, 53);
 }
 

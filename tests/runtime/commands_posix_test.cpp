@@ -24,12 +24,14 @@ using test::ScopedEnv;
 using test::TempDir;
 using test::write_bytes;
 
+// A name in another case is not COMSPEC: the interpreter installed with the
+// tool runs instead (here the build tree's, beside the test program).
 TEST(RunCommand, TakesNoComspecSpelledInAnotherCase) {
   TempDir dir;
   const ScopedEnv record("FILESCREENS_FAKE_RECORD", dir / "args");
   const ScopedEnv unset("COMSPEC", std::nullopt);
   const ScopedEnv lower("comspec", test::kFakeInterpreter);
-  EXPECT_EQ(run_error_of([] { run_command("DIR"); }), 5);
+  EXPECT_EQ(run_error_of([] { run_command("IF EXIST no-such-name DEL no-such-name"); }), 0);
   EXPECT_FALSE(file_exists(dir / "args"));
 }
 

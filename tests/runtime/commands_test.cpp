@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/os.h"
 #include "support/run_error_test_util.h"
 #include "support/test_support.h"
 
@@ -47,10 +48,13 @@ TEST(RunCommand, FindsExactlyTheComspecEntry) {
     run_command("DIR");
     EXPECT_EQ(read_bytes(dir / "args"), fake_interpreter_call("DIR"));
   }
+  // COMSPECX is not COMSPEC: without COMSPEC a POSIX run takes the
+  // interpreter installed with the tool, Windows has none (error 5).
   const ScopedEnv unset("COMSPEC", std::nullopt);
   const ScopedEnv longer("COMSPECX", test::kFakeInterpreter);
   std::filesystem::remove(dir / "args");
-  EXPECT_EQ(run_error_of([] { run_command("DIR"); }), 5);
+  const int without = os::bundled_interpreter_name().empty() ? 5 : 0;
+  EXPECT_EQ(run_error_of([] { run_command("IF EXIST no-such-name DEL no-such-name"); }), without);
   EXPECT_FALSE(file_exists(dir / "args"));
 }
 

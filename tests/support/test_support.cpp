@@ -63,6 +63,19 @@ std::vector<std::string> unstamped(const std::string& screen) {
   return lines;
 }
 
+bool matches_with_reason(const std::string& text, const std::string& expected) {
+  const std::string marker = "{reason}";
+  const std::size_t at = expected.find(marker);
+  if (at == std::string::npos) return text == expected;
+  const std::string before = expected.substr(0, at);
+  const std::string after = expected.substr(at + marker.size());
+  if (text.size() <= before.size() + after.size()) return false;
+  const std::string reason = text.substr(at, text.size() - before.size() - after.size());
+  return text.compare(0, before.size(), before) == 0 &&
+         text.compare(text.size() - after.size(), after.size(), after) == 0 &&
+         reason.find('\n') == std::string::npos;
+}
+
 bool file_exists(const std::string& path) {
   std::error_code ignored;
   return fs::exists(fs::symlink_status(path, ignored));

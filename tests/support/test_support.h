@@ -103,6 +103,11 @@ bool wait_for_err(StartedChild& child, const std::string& text);
 // Collects the rest of the output and waits for the child to end.
 ChildResult finish_child(StartedChild& child);
 
+// Whether text is what expected says, where "{reason}" in expected stands
+// for the system's words for a failure, which differ between hosts: any
+// text that holds no line end and is not empty.
+bool matches_with_reason(const std::string& text, const std::string& expected);
+
 // Paths of the programs under test.
 inline const std::string kFilescreens = FILESCREENS_BIN;
 inline const std::string kInterpreter = FILESCREENS_CMD_BIN;
