@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "cmd/file_commands.h"
+#include "runtime/commands.h"
 #include "runtime/cp437.h"
 #include "runtime/string_ops.h"
 
@@ -280,7 +281,12 @@ int run_dir(const std::vector<Word>& args, Output& out) {
   const DirOptions options = read_options(args);
   const Target target = dir_target(options.path);
   Listing listing = read_listing(target);
-  if (listing.records.empty()) fail("File Not Found");
+  // Nothing to list is no failure: the listing is done, and its own status
+  // tells the caller so.
+  if (listing.records.empty()) {
+    std::fputs("File Not Found\n", stderr);
+    return kNothingListed;
+  }
   put_in_order(listing, options.ordered);
   std::string name;  // one string serves every name
   for (const Record& record : listing.records) {

@@ -11,9 +11,10 @@
 
 namespace filescreens::cmd {
 
-// Runs one command line with its redirection; returns the exit status (0, 1
-// after a message on standard error, kOutputNotWritten when the output could
-// not be written whole).
+// Runs one command line with its redirection; returns the exit status (0,
+// kNothingListed after DIR's "File Not Found", 1 after a message of a failure
+// on standard error, kOutputNotWritten when the output could not be written
+// whole).
 int run_line(const std::string& text);
 
 // Runs the command that the words name, its standard output put to out.

@@ -131,7 +131,13 @@ void listed_directory(const Config& config, std::vector<Finding>& findings) {
   // a name that is not there.
   std::string dir = listed;
   os::PathProbe probe = os::probe_path(dir);
-  if (probe.exists && !probe.directory) return;
+  if (probe.file) return;
+  if (probe.exists && !probe.directory) {
+    findings.push_back({kListedLine, visible_value(listed) +
+                                         " is neither a directory nor a file (a FIFO, a socket or "
+                                         "a device): the run stops with error 76"});
+    return;
+  }
   if (!probe.directory) {
     const PatternParts pattern = split_pattern(listed);
     if (!has_wildcards(pattern.name)) {
@@ -151,6 +157,10 @@ void listed_directory(const Config& config, std::vector<Finding>& findings) {
     findings.push_back({kListedLine, shown + " is not a directory: " + kEmptiedList});
   } else if (!probe.readable) {
     findings.push_back({kListedLine, shown + " cannot be listed by this user: " + kEmptiedList});
+  } else if (os::is_unmounted_disk(dir)) {
+    findings.push_back({kListedLine, shown +
+                                         " is where the host mounts a disk, and none is mounted: "
+                                         "an empty listing there stops the run with error 71"});
   }
 }
 

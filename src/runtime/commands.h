@@ -8,14 +8,19 @@
 
 namespace filescreens {
 
-// The exit status with which filescreens-cmd says that a command's output
-// could not be written whole (a full disk, say): the disk-full number.
+// The exit statuses of filescreens-cmd that say how a command ended: done;
+// DIR found nothing to list ("File Not Found"), the file-not-found number;
+// its output could not be written whole (a full disk, say), the disk-full
+// number. Any other status follows a message of a failure.
+constexpr int kCommandDone = 0;
+constexpr int kNothingListed = static_cast<int>(ErrorNumber::kFileNotFound);
 constexpr int kOutputNotWritten = static_cast<int>(ErrorNumber::kDiskFull);
 
 // Runs "/C " + command through the interpreter of COMSPEC and waits for it;
-// returns its exit status (-1 when a signal ended it). Missing COMSPEC is run
-// error 5; an interpreter that cannot start raises its mapped number. An
-// interrupt while it ran (or that ended it) ends the run (RunBreak).
+// returns its exit status. Missing COMSPEC is run error 5; an interpreter
+// that cannot start, or whose end cannot be waited for, raises its mapped
+// number. An interrupt while it ran (or that ended it) ends the run
+// (RunBreak); an interpreter killed otherwise (a signal) is run error 57.
 int run_command(const std::string& command);
 
 // The bare name of the first entry matching the pattern ("" when none, or

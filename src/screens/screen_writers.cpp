@@ -4,6 +4,7 @@
 #include "runtime/commands.h"
 #include "runtime/console.h"
 #include "runtime/date_time.h"
+#include "runtime/os.h"
 #include "runtime/run_error.h"
 #include "runtime/string_ops.h"
 #include "runtime/text_file.h"
@@ -54,6 +55,9 @@ ScreenFiles open_files(const WriterSteps& steps, const std::string& screen_name)
   open_for_reading(files.list, kFilteredList);
   at(steps.open_screen);
   if (is_refused_name(screen_name)) raise_run_error(ErrorNumber::kBadFileName);
+  // As with the work files, a link under the screen's name (or anything but
+  // a plain file) is removed, never written through into what it names.
+  os::remove_unless_plain_file(screen_name);
   files.screen = next_free_file();
   open_for_writing(files.screen, screen_name);
   return files;

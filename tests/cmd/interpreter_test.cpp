@@ -156,7 +156,7 @@ TEST(Interpreter, DirOfNothingSaysFileNotFound) {
   for (const char* text : {"DIR missing /B /O > out.dat", "DIR empty /B /O > out.dat",
                            "DIR FILES.TXT /B > out.dat", "DIR missing\\*.* /B > out.dat"}) {
     const auto result = run_cmd(dir, text);
-    EXPECT_EQ(result.exit_code, 1) << text;
+    EXPECT_EQ(result.exit_code, kNothingListed) << text;
     EXPECT_EQ(result.err, "File Not Found\n") << text;
     EXPECT_EQ(read_bytes(dir / "out.dat"), "") << text;  // created by the redirection
   }

@@ -116,6 +116,9 @@ inline const std::string kExitStatusProgram = FILESCREENS_EXIT_STATUS_BIN;
 // An interpreter steered by FILESCREENS_FAKE_RECORD, _FROM, _TO and _STATUS
 // (tests/helpers/fake_interpreter.cpp).
 inline const std::string kFakeInterpreter = FILESCREENS_FAKE_INTERPRETER_BIN;
+// An interpreter that runs the one in FILESCREENS_REAL_COMSPEC and then makes
+// the file FILESCREENS_UPLOAD once (tests/helpers/upload_after_listing.cpp).
+inline const std::string kUploadAfterListing = FILESCREENS_UPLOAD_AFTER_LISTING_BIN;
 // What the fake interpreter records when run_command runs the command: on
 // POSIX hosts "/C" and the command as two arguments (no argument for an
 // empty command); on Windows the command tail " /C <command>" as written.
