@@ -313,8 +313,7 @@ bool mounted_at(const std::string& path) {
   for (std::string line; std::getline(mounts, line);) {
     std::istringstream fields(line);
     std::string id, parent, device, root, mount_point;
-    if (fields >> id >> parent >> device >> root >> mount_point &&
-        unescaped(mount_point) == path) {
+    if (fields >> id >> parent >> device >> root >> mount_point && unescaped(mount_point) == path) {
       return true;
     }
   }

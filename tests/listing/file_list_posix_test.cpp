@@ -99,14 +99,10 @@ TEST_F(FileList, OnlyAListingThatFilescreensCmdFinishedIsUsed) {
     int number;
   };
   const Case cases[] = {
-      {"done", kCommandDone, 0, 0},
-      {"a failure after its message", 1, 0, 57},
-      {"another status", 2, 0, 57},
-      {"not written whole", kOutputNotWritten, 0, 61},
-      {"SIGKILL", 0, SIGKILL, 57},
-      {"SIGTERM", 0, SIGTERM, 57},
-      {"SIGSEGV", 0, SIGSEGV, 57},
-      {"SIGXFSZ", 0, SIGXFSZ, 57},
+      {"done", kCommandDone, 0, 0}, {"a failure after its message", 1, 0, 57},
+      {"another status", 2, 0, 57}, {"not written whole", kOutputNotWritten, 0, 61},
+      {"SIGKILL", 0, SIGKILL, 57},  {"SIGTERM", 0, SIGTERM, 57},
+      {"SIGSEGV", 0, SIGSEGV, 57},  {"SIGXFSZ", 0, SIGXFSZ, 57},
   };
   const ScopedEnv signal("FILESCREENS_FAKE_SIGNAL");
   for (const Case& c : cases) {

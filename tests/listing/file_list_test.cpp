@@ -118,7 +118,10 @@ TEST_F(FileList, AListingNotWrittenWholeIsADiskFull) {
       {"cut before its line end", "ARC.ZIP\r\nREADME", 0, nullptr, 61},
       {"cut between CR and LF", "ARC.ZIP\r\nREADME\r", 0, nullptr, 61},
       {"one name without a line end", "A", 0, nullptr, 61},
-      {"a Ctrl-Z inside a line", "a.zip\x1a" "b.zip\r\n", 0, nullptr, 61},
+      {"a Ctrl-Z inside a line",
+       "a.zip\x1a"
+       "b.zip\r\n",
+       0, nullptr, 61},
       {"empty, the directory holds a name", "", kNothingListed, "ARC.ZIP", 61},
       {"empty, the directory holds a directory", "", kNothingListed, "SUB/", 61},
       {"only a Ctrl-Z, the directory holds a name", "\x1a", 0, "ARC.ZIP", 61},
@@ -126,7 +129,10 @@ TEST_F(FileList, AListingNotWrittenWholeIsADiskFull) {
       {"empty, the status says otherwise", "", kOutputNotWritten, nullptr, 61},
       {"empty, nothing there", "", kNothingListed, nullptr, 0},
       {"whole lines, then a Ctrl-Z", "A.ZIP\r\nREADME.TXT\r\n\x1a", 0, "A.ZIP", 0},
-      {"whole lines, a Ctrl-Z and a cut line", "A.ZIP\r\n\x1a" "B.Z", 0, "A.ZIP", 0},
+      {"whole lines, a Ctrl-Z and a cut line",
+       "A.ZIP\r\n\x1a"
+       "B.Z",
+       0, "A.ZIP", 0},
   };
   for (const Case& c : cases) {
     std::filesystem::remove_all(dir / "files");

@@ -1,12 +1,16 @@
 // filescreens --check on what only POSIX hosts can set up for a test: a
-// read-only file system, mounted for the test.
+// read-only file system, mounted for the test; a pipe as the file area, and
+// one on a disk that fstab expects but that is not mounted.
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
 #include "run/check_board.h"
-#include "support/test_support.h"
+#include "support/test_support_posix.h"
 
 namespace filescreens {
 namespace {
@@ -23,6 +27,35 @@ TEST(Check, DisplayDirectoryOnReadOnlyFileSystem) {
   ::umount2((board / "display").c_str(), MNT_DETACH);
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_NE(result.out.find("line 1 display_dir: [display] cannot be written by this user"),
+            std::string::npos)
+      << result.out;
+}
+
+// A private fstab stands in for the host's.
+TEST(Check, ListedDirThatIsNoFileAreaOrWhoseDiskIsNotMounted) {
+  const CheckBoard board(config_text("display", "files"));
+  const test::ScopedEnv fstab("FILESCREENS_TEST_FSTAB", board / "fstab");
+  const std::string area = std::filesystem::canonical(board / "files").string();
+  test::write_bytes(board / "fstab", "/dev/sdz1 " + area + " ext4 defaults 0 2\n");
+  ChildResult result = board.check({"--check", "board.cfg"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_NE(result.out.find("line 4 listed_dir: [files] is where the host mounts a disk, and none "
+                            "is mounted: an empty listing there stops the run with error 71"),
+            std::string::npos)
+      << result.out;
+  {
+    const test::SmallDisk disk(area, 1 << 20);
+    if (disk.mounted) {
+      result = board.check({"--check", "board.cfg"});
+      EXPECT_EQ(result.exit_code, 0) << result.out;
+    }
+  }
+  std::filesystem::remove_all(board / "files");
+  ::mkfifo((board / "files").c_str(), 0644);
+  result = board.check({"--check", "board.cfg"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_NE(result.out.find("line 4 listed_dir: [files] is neither a directory nor a file (a FIFO, "
+                            "a socket or a device): the run stops with error 76"),
             std::string::npos)
       << result.out;
 }

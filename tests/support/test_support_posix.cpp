@@ -140,8 +140,7 @@ StartedChild start_child(const std::vector<std::string>& argv, const ChildOption
   return start_child_prepared(argv, options, nullptr);
 }
 
-StartedChild start_child_prepared(const std::vector<std::string>& argv,
-                                  const ChildOptions& options,
+StartedChild start_child_prepared(const std::vector<std::string>& argv, const ChildOptions& options,
                                   const std::function<void()>& prepare) {
   Pipes p;
   StartedChild child;

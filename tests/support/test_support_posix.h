@@ -21,8 +21,7 @@ constexpr int kNobody = 65534;
 // the program inherits).
 ChildResult run_child_prepared(const std::vector<std::string>& argv, const ChildOptions& options,
                                const std::function<void()>& prepare);
-StartedChild start_child_prepared(const std::vector<std::string>& argv,
-                                  const ChildOptions& options,
+StartedChild start_child_prepared(const std::vector<std::string>& argv, const ChildOptions& options,
                                   const std::function<void()>& prepare);
 
 // A tmpfs of the given size mounted at dir (made when missing) for as long as
