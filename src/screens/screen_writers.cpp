@@ -4,6 +4,7 @@
 #include "runtime/commands.h"
 #include "runtime/console.h"
 #include "runtime/date_time.h"
+#include "runtime/dos_pattern.h"
 #include "runtime/os.h"
 #include "runtime/run_error.h"
 #include "runtime/string_ops.h"
@@ -15,9 +16,11 @@ namespace {
 
 // A screen is never written under a work-file name (see is_work_file), nor
 // under a name with a directory part, which would write outside the staging
-// directory, where nothing of the run belongs.
+// directory, where nothing of the run belongs. An empty name or a pattern
+// names no file (and an empty one the staging directory itself on some hosts).
 bool is_refused_name(const std::string& name) {
-  return is_work_file(name) || name.find_first_of("\\/") != std::string::npos;
+  return name.empty() || has_wildcards(name) || is_work_file(name) ||
+         name.find_first_of("\\/") != std::string::npos;
 }
 
 // The two open files of a writer: the filtered list and the screen.

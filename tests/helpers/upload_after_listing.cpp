@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
       filescreens::os::run_interpreter(variable("FILESCREENS_REAL_COMSPEC"), command);
   if (command.rfind("DIR ", 0) == 0) {
     if (const char* calls = variable("FILESCREENS_CALLS")) {
-      std::ofstream(calls, std::ios::app) << "listed\n";
+      std::ofstream(calls, std::ios::app | std::ios::binary) << "listed\n";
     }
     const char* upload = variable("FILESCREENS_UPLOAD");
     if (upload != nullptr && !std::ifstream(upload)) std::ofstream(upload) << "data";

@@ -106,15 +106,10 @@ TEST_F(FileList, OnlyAListingThatFilescreensCmdFinishedIsUsed) {
   };
   const ScopedEnv signal("FILESCREENS_FAKE_SIGNAL");
   for (const Case& c : cases) {
-    std::filesystem::remove(dir / "temp2.dat");
     use_fake_interpreter("ARC.ZIP\r\nREADME.TXT\r\n", c.status);
     test::set_env("FILESCREENS_FAKE_SIGNAL",
                   c.signal == 0 ? std::nullopt : std::optional(std::to_string(c.signal)));
-    EXPECT_EQ(run_error_of([] { build_file_list("files"); }), c.number) << c.what;
-    if (c.number == 0) continue;
-    EXPECT_EQ(current_location(), Location::kListingCommand) << c.what;
-    EXPECT_FALSE(file_exists(dir / "temp2.dat")) << c.what;
-    close_all_files();
+    expect_listing_ends(c.number, c.what);
   }
 }
 

@@ -136,7 +136,6 @@ TEST_F(FileList, AListingNotWrittenWholeIsADiskFull) {
   };
   for (const Case& c : cases) {
     std::filesystem::remove_all(dir / "files");
-    std::filesystem::remove(dir / "temp2.dat");
     std::filesystem::create_directory(dir / "files");
     if (c.in_files != nullptr && std::string(c.in_files).back() == '/') {
       std::filesystem::create_directory(dir / "files/" + c.in_files);
@@ -144,11 +143,7 @@ TEST_F(FileList, AListingNotWrittenWholeIsADiskFull) {
       write_bytes(dir / "files/" + c.in_files, "");
     }
     use_fake_interpreter(c.raw, c.status);
-    EXPECT_EQ(run_error_of([] { build_file_list("files"); }), c.number) << c.what;
-    if (c.number == 0) continue;
-    EXPECT_EQ(current_location(), Location::kListingCommand) << c.what;
-    EXPECT_FALSE(file_exists(dir / "temp2.dat")) << c.what;
-    close_all_files();
+    expect_listing_ends(c.number, c.what);
   }
 }
 

@@ -126,6 +126,26 @@ struct Published {
   std::vector<std::string> bulletin, logon;
 };
 
+// The fake interpreter as COMSPEC, writing the bytes as temp.dat and then
+// ending with the status, or killed by the signal when it is not 0.
+Env fake_listing(const Board& board, const std::string& listing, int status, int signal = 0) {
+  write_bytes(board / "listing.raw", listing);
+  Env env = {{"COMSPEC", test::kFakeInterpreter},
+             {"FILESCREENS_FAKE_FROM", board / "listing.raw"},
+             {"FILESCREENS_FAKE_TO", "temp.dat"},
+             {"FILESCREENS_FAKE_STATUS", std::to_string(status)}};
+  if (signal != 0) env["FILESCREENS_FAKE_SIGNAL"] = std::to_string(signal);
+  return env;
+}
+
+// The screens a good run publishes for these names, to hold another run's against.
+Published screens_listing(const Names& names) {
+  const Board reference;
+  for (const std::string& name : names) write_bytes(reference / ("files/" + name), "");
+  EXPECT_EQ(reference.run().exit_code, 0);
+  return Published(reference);
+}
+
 // An interpreter that makes the listing with the real one and then, when
 // GATE names a directory, reports "listed" through the pipe GATE/ready and
 // waits for a word through GATE/go: "int" or "quit" ends it by that signal,
@@ -517,14 +537,17 @@ TEST(DisplayGuard, AScreenNamedLikeAWorkFileIsABadName) {
   }
 }
 
-// A work file that stands as a link (or anything but a plain file) is
-// removed before the listing, never written through.
-TEST(DisplayGuard, WorkFilesThatAreNotPlainFilesAreRemovedNotWrittenThrough) {
+// A work file or a screen's name that stands as a link (or as anything but a
+// plain file) in the staging directory is removed before it is written,
+// never written through, whatever the screen's name; the screens are
+// published as ever.
+TEST(DisplayGuard, WorkFilesAndScreensThatAreNotPlainFilesAreRemovedNotWrittenThrough) {
   enum class Kind { kLink, kSecondName, kDanglingLink, kEmptyDirectory };
   struct Case {
     const char* what;
-    std::string name;
-    Kind kind;  // what stands under the work file's name
+    std::string name;  // what stands as something else
+    Kind kind;
+    std::string bulletin_file = "NEWFILES.BBS";
   };
   const Case cases[] = {
       {"temp.dat as a link", "temp.dat", Kind::kLink},
@@ -532,28 +555,42 @@ TEST(DisplayGuard, WorkFilesThatAreNotPlainFilesAreRemovedNotWrittenThrough) {
       {"temp2.dat as a second name of the file", "temp2.dat", Kind::kSecondName},
       {"temp2.dat as a link that leads nowhere", "temp2.dat", Kind::kDanglingLink},
       {"temp.dat as an empty directory", "temp.dat", Kind::kEmptyDirectory},
+      {"an unpublished bulletin as a link", "BULLETIN.TXT", Kind::kLink, "BULLETIN.TXT"},
+      {"a bulletin as a link that leads nowhere", "NEWFILES.BBS", Kind::kDanglingLink},
+      {"a logon screen as a second name of a file", "LOGON.BBS", Kind::kSecondName},
   };
+  const Published good = screens_listing({"NAME10000.ZIP", "NAME10001.ZIP", "NAME10002.ZIP"});
   for (const Case& c : cases) {
     const Board board;
+    board.configure({"display", c.bulletin_file, "LOGON.BBS", "files"});
     board.add_names(3);
     const TempDir elsewhere;
     const std::string victim = elsewhere / "victim";
-    const std::string work_file = board / c.name;
+    const std::string standing = board / c.name;
     if (c.kind != Kind::kDanglingLink) write_bytes(victim, "precious\n");
     if (c.kind == Kind::kLink || c.kind == Kind::kDanglingLink) {
-      ::symlink(victim.c_str(), work_file.c_str());
+      ::symlink(victim.c_str(), standing.c_str());
     }
-    if (c.kind == Kind::kSecondName) ::link(victim.c_str(), work_file.c_str());
-    if (c.kind == Kind::kEmptyDirectory) ::mkdir(work_file.c_str(), 0755);
+    if (c.kind == Kind::kSecondName) ::link(victim.c_str(), standing.c_str());
+    if (c.kind == Kind::kEmptyDirectory) ::mkdir(standing.c_str(), 0755);
     const ChildResult result = board.run();
     EXPECT_EQ(result.exit_code, 0) << c.what << result.err;
     if (c.kind == Kind::kDanglingLink) {
-      EXPECT_FALSE(file_exists(victim)) << c.what;
+      EXPECT_EQ(list_names(elsewhere.path), Names{}) << c.what;
     } else {
       EXPECT_EQ(read_bytes(victim), "precious\n") << c.what;
     }
-    EXPECT_FALSE(file_exists(work_file)) << c.what;
-    EXPECT_EQ(crlf_lines(read_bytes(board / "display/NEWFILES.BBS")).size(), 10u) << c.what;
+    // A work file is gone at the end; a screen is a plain file of its own.
+    struct stat st {};
+    const bool plain = ::lstat(standing.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    EXPECT_EQ(plain && st.st_nlink == 1, c.name.find(".dat") == std::string::npos) << c.what;
+    EXPECT_EQ(unstamped(read_bytes(board / c.bulletin_file)), good.bulletin) << c.what;
+    EXPECT_EQ(unstamped(read_bytes(board / "display/LOGON.BBS")), good.logon) << c.what;
+    const bool published = c.bulletin_file == "NEWFILES.BBS";
+    EXPECT_EQ(read_bytes(board / "display/NEWFILES.BBS") == kOldBulletin, !published) << c.what;
+    if (published) {
+      EXPECT_TRUE(good.in(board)) << c.what;
+    }
   }
 }
 
@@ -571,26 +608,6 @@ TEST(DisplayGuard, AReadOnlyListingLeftBehindIsNeverPublished) {
   EXPECT_EQ(result.exit_code, 75) << result.err;
   EXPECT_NE(result.err.find("Error 75 at pgm-ctr: 403"), std::string::npos) << result.err;
   EXPECT_TRUE(good.in(board));
-}
-
-// The fake interpreter as COMSPEC, writing the bytes as temp.dat and then
-// ending with the status, or killed by the signal when it is not 0.
-Env fake_listing(const Board& board, const std::string& listing, int status, int signal = 0) {
-  write_bytes(board / "listing.raw", listing);
-  Env env = {{"COMSPEC", test::kFakeInterpreter},
-             {"FILESCREENS_FAKE_FROM", board / "listing.raw"},
-             {"FILESCREENS_FAKE_TO", "temp.dat"},
-             {"FILESCREENS_FAKE_STATUS", std::to_string(status)}};
-  if (signal != 0) env["FILESCREENS_FAKE_SIGNAL"] = std::to_string(signal);
-  return env;
-}
-
-// The screens a good run publishes for these names, to hold another run's against.
-Published screens_listing(const Names& names) {
-  const Board reference;
-  for (const std::string& name : names) write_bytes(reference / ("files/" + name), "");
-  EXPECT_EQ(reference.run().exit_code, 0);
-  return Published(reference);
 }
 
 // An interpreter that the out-of-memory killer, a crash or the file-size
@@ -681,54 +698,6 @@ TEST(DisplayGuard, AFileSizeLimitIsADiskFullAtTheWriter) {
     EXPECT_EQ(result.signal, 0) << c.report;
     EXPECT_NE(result.err.find(c.report), std::string::npos) << result.err;
     EXPECT_TRUE(board.display_is_old()) << c.report;
-  }
-}
-
-// A screen's name in the staging directory that stands as a link (or as
-// anything but a plain file) is removed before the screen is written, never
-// written through, whatever the name; the screens are published as ever.
-TEST(DisplayGuard, ScreensThatAreNotPlainFilesAreRemovedNotWrittenThrough) {
-  enum class Kind { kLink, kDanglingLink, kSecondName };
-  struct Case {
-    const char* what;
-    std::string bulletin_file;
-    std::string name;  // the screen's name that stands as something else
-    Kind kind;
-  };
-  const Case cases[] = {
-      {"an unpublished bulletin as a link", "BULLETIN.TXT", "BULLETIN.TXT", Kind::kLink},
-      {"a bulletin as a link that leads nowhere", "NEWFILES.BBS", "NEWFILES.BBS",
-       Kind::kDanglingLink},
-      {"a logon screen as a second name of a file", "NEWFILES.BBS", "LOGON.BBS", Kind::kSecondName},
-  };
-  const Published good = screens_listing({"NAME10000.ZIP", "NAME10001.ZIP", "NAME10002.ZIP"});
-  for (const Case& c : cases) {
-    const Board board;
-    board.configure({"display", c.bulletin_file, "LOGON.BBS", "files"});
-    board.add_names(3);
-    const TempDir elsewhere;
-    const std::string victim = elsewhere / "victim";
-    const std::string screen = board / c.name;
-    if (c.kind != Kind::kDanglingLink) write_bytes(victim, "precious\n");
-    if (c.kind == Kind::kLink || c.kind == Kind::kDanglingLink) {
-      ::symlink(victim.c_str(), screen.c_str());
-    }
-    if (c.kind == Kind::kSecondName) ::link(victim.c_str(), screen.c_str());
-    const ChildResult result = board.run();
-    EXPECT_EQ(result.exit_code, 0) << c.what << result.err;
-    if (c.kind == Kind::kDanglingLink) {
-      EXPECT_EQ(list_names(elsewhere.path), Names{}) << c.what;
-    } else {
-      EXPECT_EQ(read_bytes(victim), "precious\n") << c.what;
-    }
-    struct stat st {};
-    EXPECT_TRUE(::lstat(screen.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1)
-        << c.what;
-    EXPECT_EQ(unstamped(read_bytes(board / "LOGON.BBS")), good.logon) << c.what;
-    EXPECT_EQ(unstamped(read_bytes(board / "display/LOGON.BBS")), good.logon) << c.what;
-    const bool published = c.bulletin_file == "NEWFILES.BBS";
-    EXPECT_EQ(unstamped(read_bytes(board / c.bulletin_file)), good.bulletin) << c.what;
-    EXPECT_EQ(read_bytes(board / "display/NEWFILES.BBS") == kOldBulletin, !published) << c.what;
   }
 }
 
