@@ -105,6 +105,8 @@ TEST_F(FileList, OnlyAListingThatFilescreensCmdFinishedIsUsed) {
       {"SIGSEGV", 0, SIGSEGV, 57},  {"SIGXFSZ", 0, SIGXFSZ, 57},
   };
   const ScopedEnv signal("FILESCREENS_FAKE_SIGNAL");
+  const ScopedEnv sanitizer("ASAN_OPTIONS",
+                            "handle_segv=0");  // a sanitized stand-in dies all the same
   for (const Case& c : cases) {
     use_fake_interpreter("ARC.ZIP\r\nREADME.TXT\r\n", c.status);
     test::set_env("FILESCREENS_FAKE_SIGNAL",

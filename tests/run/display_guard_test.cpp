@@ -618,7 +618,9 @@ TEST(DisplayGuard, AnInterpreterEndedByASignalEndsTheRunAndKeepsTheScreens) {
   for (const int signal : {SIGKILL, SIGTERM, SIGSEGV, SIGXFSZ}) {
     const Board board;
     board.add_names(300);
-    const ChildResult result = board.run(fake_listing(board, "NAME10000.ZIP\r\n", 0, signal));
+    Env env = fake_listing(board, "NAME10000.ZIP\r\n", 0, signal);
+    env["ASAN_OPTIONS"] = "handle_segv=0";  // a sanitized stand-in dies by SIGSEGV all the same
+    const ChildResult result = board.run(env);
     EXPECT_EQ(result.exit_code, 57) << strsignal(signal) << result.err;
     EXPECT_EQ(result.err, kReading + "\nError 57 at pgm-ctr: 201\n") << strsignal(signal);
     EXPECT_TRUE(board.display_is_old()) << strsignal(signal);
