@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "cmd/file_commands.h"
+#include "runtime/commands.h"
 #include "runtime/cp437.h"
 #include "runtime/string_ops.h"
 
@@ -299,7 +300,12 @@ int run_dir(const std::vector<Word>& args, Streams& streams) {
   for (const std::string& path : options.paths) {
     listed = list_path(path, options, streams.targets[streams.output]) || listed;
   }
-  if (!listed) fail("File Not Found");
+  // Nothing to list is no failure: the listing is done, and its own status
+  // tells the caller so.
+  if (!listed) {
+    put_message(streams, "File Not Found");
+    return kNothingListed;
+  }
   return 0;
 }
 

@@ -11,8 +11,9 @@
 
 namespace filescreens::cmd {
 
-// Runs one command line with its redirections; returns the exit status (0, 1
-// after a message, kOutputNotWritten when the output could not be written
+// Runs one command line with its redirections; returns the exit status (0,
+// kNothingListed after DIR's "File Not Found", 1 after a message of a failure
+// on standard error, kOutputNotWritten when the output could not be written
 // whole).
 int run_line(const std::string& text);
 

@@ -19,8 +19,8 @@ constexpr char kHelp[] =
     "/C runs one command line (DIR, IF EXIST, DEL, COPY, with >, >>, 2> and\n"
     "2>&1 redirection); without arguments it reads command lines from standard input\n"
     "until EXIT or its end. Output lines end with CR LF; messages go to standard\n"
-    "error. Exit status: 0, or 1 after a message; 61 when the output could not\n"
-    "be written whole.\n";
+    "error. Exit status: 0; 53 when DIR found nothing to list; 1 after a message\n"
+    "of a failure; 61 when the output could not be written whole.\n";
 
 }  // namespace
 

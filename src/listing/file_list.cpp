@@ -24,7 +24,7 @@ bool is_index_name(const std::string& upper) {
 // A listing that cannot be made is not an empty file area: the interpreter
 // would report both alike ("File Not Found", an empty temp.dat), so the
 // source is checked first. A pattern needs its directory; any other name
-// must exist.
+// must be a directory or a file (a pipe, a socket or a device is neither).
 void check_listing_source(const std::string& listed_dir) {
   const PatternParts parts = split_pattern(listed_dir);
   if (has_wildcards(parts.name)) {
@@ -32,6 +32,13 @@ void check_listing_source(const std::string& listed_dir) {
   } else {
     os::check_listable(listed_dir, os::Listable::kDirectoryOrFile);
   }
+}
+
+// The directory a listing of listed_dir reads: that of its pattern, or the
+// name itself.
+std::string listed_directory(const std::string& listed_dir) {
+  const PatternParts parts = split_pattern(listed_dir);
+  return has_wildcards(parts.name) ? parts.dir : listed_dir;
 }
 
 // Whether a listing of listed_dir shows any entry, asked of the directory
@@ -45,18 +52,61 @@ bool lists_something(const std::string& listed_dir) {
   return !first_match(pattern, kFilesAndDirectories).empty();
 }
 
-// A listing the interpreter could not write whole must never become a
-// screen, nor an empty list that deletes the published ones. Our interpreter
-// says so by its exit status; any interpreter's listing also shows it: DIR
-// ends every name with CR LF, so a listing cut short by a full disk ends
-// inside a line, or holds nothing although the directory holds names. (Only
-// a cut that falls exactly after a line end needs the status.)
-void check_listing_complete(int status, FileNumber raw, const std::string& listed_dir) {
-  const bool complete = status != kOutputNotWritten && ends_in_crlf(raw) &&
-                        !(at_end_of_file(raw) && lists_something(listed_dir));
-  if (complete) return;
+// The interpreter's exit status, where it tells (filescreens-cmd), must say
+// that the listing was finished: with names, or with none to list. Any
+// interpreter's kOutputNotWritten says it could not write the listing whole.
+void check_listing_status(int status) {
+  if (status == kOutputNotWritten) raise_run_error(ErrorNumber::kDiskFull);
+  if (os::interpreter_status_tells() && status != kCommandDone && status != kNothingListed) {
+    raise_run_error(ErrorNumber::kDeviceFailure);
+  }
+}
+
+// A listing cut short by a full disk ends inside a line: DIR ends every name
+// with CR LF. (Only a cut that falls exactly after a line end needs the
+// status.) The data counts as the filter reads it, up to a Ctrl-Z.
+void check_listing_whole(FileNumber raw) {
+  if (!data_ends_in_crlf(raw)) raise_run_error(ErrorNumber::kDiskFull);
+}
+
+// A file area on a disk of its own leaves an empty mount point when the disk
+// is not mounted: its empty listing says nothing of the area.
+void check_disk_mounted(const std::string& listed_dir) {
+  at(Location::kListingMounted);
+  if (os::is_unmounted_disk(listed_directory(listed_dir))) {
+    raise_run_error(ErrorNumber::kDiskNotReady);
+  }
+}
+
+// An empty listing although the directory shows names is a listing cut short
+// (a full disk) or one made just before a first upload: it is made again, at
+// most this many times in all, before the run believes the disk full.
+constexpr int kListingAttempts = 3;
+
+// Runs the listing until it can be used and returns temp.dat opened for
+// reading: never a listing the interpreter did not finish, nor an empty one
+// that is not an empty file area.
+FileNumber make_listing(const std::string& listed_dir) {
   at(Location::kListingCommand);
-  raise_run_error(ErrorNumber::kDiskFull);
+  const std::string command =
+      concat(concat("DIR ", literal_name(listed_dir)), " /B /O > " + kRawList);
+  for (int attempt = 1;; ++attempt) {
+    const int status = run_command(command);
+    check_listing_status(status);
+
+    at(Location::kListingOpenRaw);
+    const FileNumber raw = next_free_file();
+    open_for_reading(raw, kRawList);
+    at(Location::kListingCommand);
+    check_listing_whole(raw);
+    if (!at_end_of_file(raw)) return raw;
+    if (!lists_something(listed_dir)) {
+      check_disk_mounted(listed_dir);
+      return raw;
+    }
+    if (attempt == kListingAttempts) raise_run_error(ErrorNumber::kDiskFull);
+    close_file(raw);
+  }
 }
 
 }  // namespace
@@ -69,16 +119,7 @@ bool is_work_file(const std::string& name) {
 bool build_file_list(const std::string& listed_dir) {
   at(Location::kListingSource);
   check_listing_source(listed_dir);
-
-  at(Location::kListingCommand);
-  const std::string command =
-      concat(concat("DIR ", literal_name(listed_dir)), " /B /O > " + kRawList);
-  const int status = run_command(command);
-
-  at(Location::kListingOpenRaw);
-  const FileNumber raw = next_free_file();
-  open_for_reading(raw, kRawList);
-  check_listing_complete(status, raw, listed_dir);
+  const FileNumber raw = make_listing(listed_dir);
 
   at(Location::kListingOpenFiltered);
   const FileNumber filtered = next_free_file();

@@ -148,13 +148,21 @@ void listed_directory(const Config& config, std::vector<Finding>& findings) {
   // As DIR reads its path: a directory is listed whole and a file as itself;
   // anything else is a pattern in the directory before its last name, or
   // a name that is not there.
-  os::PathProbe probe = os::probe_path(listed);
-  if (probe.exists && !probe.directory) return;
+  std::string dir = listed;
+  os::PathProbe probe = os::probe_path(dir);
+  if (probe.file) return;
+  if (probe.exists && !probe.directory) {
+    findings.push_back({kListedLine, visible_value(listed) +
+                                         " is neither a directory nor a file (a FIFO, a socket or "
+                                         "a device): the run stops with \"Error 76 at pgm-ctr: "
+                                         "200\""});
+    return;
+  }
   const PatternParts pattern = split_pattern(listed);
   if (!probe.directory && has_wildcards(pattern.name)) {
     // The directory without its last separator, so that a file there
     // is seen as the file it is (the root "\" stays whole).
-    std::string dir = pattern.dir;
+    dir = pattern.dir;
     if (dir.size() > 1 && (dir.back() == '\\' || dir.back() == '/')) dir.pop_back();
     probe = os::probe_path(dir);
   }
@@ -164,6 +172,9 @@ void listed_directory(const Config& config, std::vector<Finding>& findings) {
   } else if (!probe.readable) {
     findings.push_back(
         run_error_finding(kListedLine, ErrorNumber::kAccessDenied, Location::kListingSource));
+  } else if (os::is_unmounted_disk(dir)) {
+    findings.push_back(
+        run_error_finding(kListedLine, ErrorNumber::kDiskNotReady, Location::kListingMounted));
   }
 }
 

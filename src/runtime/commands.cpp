@@ -15,6 +15,7 @@ namespace {
 constexpr ErrorNumber kMissingInterpreter = ErrorNumber::kInvalidCall;
 constexpr ErrorNumber kEmptyPattern = ErrorNumber::kInvalidCall;
 constexpr ErrorNumber kUnquotable = ErrorNumber::kBadFileName;
+constexpr ErrorNumber kKilledInterpreter = ErrorNumber::kDeviceFailure;  // a general failure
 
 constexpr int kAdmitHidden = 2;
 constexpr int kAdmitSystem = 4;
@@ -101,13 +102,15 @@ bool needs_quotes(const std::string& value) {
 int run_command(const std::string& command) {
   const std::string path = interpreter_path();
   flush_all_files();  // the command sees every byte written so far
-  const int status = os::run_interpreter(
+  const os::InterpreterEnd end = os::run_interpreter(
       path, command,
       console_is_quiet() ? os::InterpreterMessages::kDiscarded : os::InterpreterMessages::kShown);
   // An interrupt while the command ran ends the run here: what the command
-  // left (a listing cut short, say) is never used.
+  // left (a listing cut short, say) is never used. Nor is what a killed one
+  // left, whatever its state.
   stop_on_break();
-  return status;
+  if (end.ending == os::Ending::kKilled) raise_run_error(kKilledInterpreter);
+  return end.status;
 }
 
 std::string first_match(const std::string& pattern, int attributes) {

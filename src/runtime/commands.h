@@ -10,12 +10,20 @@
 
 namespace filescreens {
 
+// The exit statuses of filescreens-cmd that say how a command ended: done;
+// DIR found nothing to list ("File Not Found"), the file-not-found number;
+// its output could not be written whole (kOutputNotWritten, a full disk, say).
+// Any other status follows a message of a failure.
+constexpr int kCommandDone = 0;
+constexpr int kNothingListed = static_cast<int>(ErrorNumber::kFileNotFound);
+
 // Runs "/C " + command through the interpreter of COMSPEC and waits for it;
-// returns its exit status (-1 when a signal ended it). A COMSPEC that is
-// unset or empty stands for the filescreens-cmd installed with the tool
-// (POSIX); run error 5 when there is none. An interpreter that cannot start
+// returns its exit status. A COMSPEC that is unset or empty stands for the
+// filescreens-cmd installed with the tool (POSIX); run error 5 when there is
+// none. An interpreter that cannot start, or whose end cannot be waited for,
 // raises its mapped number. An interrupt while it ran (or that ended it) ends
-// the run (RunBreak). On a quiet console its messages are thrown away.
+// the run (RunBreak); an interpreter killed otherwise (a signal) is run error
+// 57. On a quiet console its messages are thrown away.
 int run_command(const std::string& command);
 
 // The bare name of the first entry matching the pattern ("" when none, or

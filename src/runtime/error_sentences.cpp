@@ -17,13 +17,15 @@ constexpr ErrorNumber kOtherwise = static_cast<ErrorNumber>(0);
 // configuration file's path, {1} to {9} the value of that line followed by
 // "(line N of FILE)", {name} the name the failing call was given and
 // {staging} the staging directory, each quoted. A wording with {name} is
-// used only when the call named something; the next matching row is tried
+// used only when the call named something, and one with a required reason
+// only when the call failed for that reason; the next matching row is tried
 // otherwise.
 struct Wording {
   Location location;
   ErrorNumber number;
   const char* text;
   Reason reason;
+  const char* required_reason = nullptr;
 };
 
 using L = Location;
@@ -55,6 +57,9 @@ constexpr Wording kWordings[] = {
      "a line of the configuration file {file} is longer than 32,750 bytes", kLeftOut},
     {L::kConfigRead, kOtherwise, "the configuration file {file} cannot be read", kShown},
 
+    {L::kListingSource, N::kPathNotFound,
+     "the listed directory {4} is neither a directory nor a file (a FIFO, a socket or a device)",
+     kLeftOut, kNotAFileArea},
     {L::kListingSource, N::kPathNotFound, "the listed directory {4} does not exist", kLeftOut},
     {L::kListingSource, N::kAccessDenied, "the listed directory {4} cannot be read", kShown},
     {L::kListingSource, N::kBadFileName,
@@ -70,6 +75,10 @@ constexpr Wording kWordings[] = {
      "the command interpreter could not write the whole listing of {4} into \"temp.dat\": "
      "the staging directory's disk is full",
      kLeftOut},
+    {L::kListingCommand, N::kDeviceFailure,
+     "the command interpreter did not finish the listing of {4}: it was killed, or it ended "
+     "with a status that says it failed",
+     kShown},
     {L::kListingCommand, kOtherwise, "the command interpreter {name} cannot be started", kShown},
     {L::kListingCommand, kOtherwise, "the listing command cannot be run", kShown},
 
@@ -89,6 +98,11 @@ constexpr Wording kWordings[] = {
      kShown},
     {L::kListingDeleteRaw, kOtherwise, "the listing \"temp.dat\" cannot be deleted", kShown},
 
+    {L::kListingMounted, N::kDiskNotReady,
+     "the listed directory {4} is where this host mounts a disk, and no disk is mounted there",
+     kLeftOut},
+    {L::kListingMounted, kOtherwise,
+     "whether a disk is mounted at the listed directory {4} cannot be told", kShown},
     {L::kBulletinOpenList, kOtherwise,
      "the filtered list \"temp2.dat\" cannot be opened for the bulletin", kShown},
     {L::kBulletinOpenScreen, N::kBadFileName,
@@ -205,7 +219,8 @@ const Wording& wording_for(const RunError& error) {
   for (const ErrorNumber wanted : {number, kOtherwise}) {
     for (const Wording& wording : kWordings) {
       if (wording.location == location && wording.number == wanted &&
-          (named || !names_the_call(wording))) {
+          (named || !names_the_call(wording)) &&
+          (wording.required_reason == nullptr || error.call.reason == wording.required_reason)) {
         return wording;
       }
     }

@@ -23,6 +23,7 @@ enum class Location : std::int32_t {
   kListingFilter = 204,        // reading temp.dat and writing temp2.dat
   kListingLength = 205,        // measuring temp2.dat
   kListingDeleteRaw = 206,     // deleting temp.dat
+  kListingMounted = 207,       // an empty listing: checking that listed_dir's disk is mounted
 
   // Bulletin writer.
   kBulletinOpenList = 301,    // opening temp2.dat for reading

@@ -111,16 +111,24 @@ std::vector<ChangedFile> list_changed_files(const std::string& dir);
 struct PathProbe {
   bool exists = false;
   bool directory = false;  // a link followed
+  bool file = false;       // a regular file, a link followed (not a pipe, a socket, a device)
   bool readable = false;   // this process may read it (list it, for a directory)
   bool writable = false;   // this process may write it (add entries, for a directory)
 };
 PathProbe probe_path(const std::string& name);
 // What a listing of the name can read. kDirectory: an existing directory that
-// can be read ("" is the current one). kDirectoryOrFile: that, or any other
-// existing entry. Anything else is 76 (path not found); a directory that
-// cannot be read is 75.
+// can be read ("" is the current one). kDirectoryOrFile: that, or an existing
+// regular file (a link followed). Anything else, a pipe, a socket or a device
+// included, is 76 (path not found); a directory that cannot be read is 75.
 enum class Listable { kDirectory, kDirectoryOrFile };
 void check_listable(const std::string& name, Listable listable);
+// True when the directory is a mount point where the host expects a disk that
+// is not mounted now, so that an empty listing of it says nothing of the file
+// area. Never fails: false when it cannot be told. Linux: a mount point of
+// /etc/fstab without the option noauto that /proc/self/mountinfo does not
+// show (a test hook: FILESCREENS_TEST_FSTAB names another fstab). Windows:
+// false.
+bool is_unmounted_disk(const std::string& dir);
 // Removes the entry unless it is a plain file (a regular file under this one
 // name): a link (itself, not what it leads to), a pipe, a device, an empty
 // directory (one that holds something is 75), or a file that is reached by
@@ -209,16 +217,31 @@ std::string bundled_interpreter_name();
 // Whether the interpreter's own messages (its standard error) reach the
 // console, or are thrown away for a quiet run.
 enum class InterpreterMessages { kShown, kDiscarded };
+// How the interpreter ended: by itself with an exit status, by the interrupt
+// or quit key, or killed by anything else (POSIX: any other signal, such as
+// SIGKILL from the out-of-memory killer, SIGSEGV or SIGXFSZ; Windows: an exit
+// status of the NTSTATUS error range, 0xC0000000 and above, which a crash or
+// a forced termination gives and cmd.exe never ends with by itself).
+enum class Ending { kExited, kInterrupted, kKilled };
+struct InterpreterEnd {
+  Ending ending = Ending::kExited;
+  int status = 0;  // the exit status, when it exited
+};
 // Starts the command interpreter at path with the command tail "/C command"
 // (no tail for an empty command: it then reads its commands from standard
-// input), waits for it to end and returns its exit status (-1 when a signal
-// ended it). The interrupt key reaches the interpreter and the break handler
-// alike meanwhile; an interpreter that the interrupt or quit key ended sets
-// the break request too. Raises only when it cannot start (64 for a NUL,
-// which would cut the tail short). POSIX: argv {path, "/C", command}, ended by SIGINT or SIGQUIT.
-// Windows: the command line "<path>" /C command, ended by Ctrl-C (0xC000013A).
-int run_interpreter(const std::string& path, const std::string& command,
-                    InterpreterMessages messages = InterpreterMessages::kShown);
+// input), waits for it to end and says how it ended. The interrupt key
+// reaches the interpreter and the break handler alike meanwhile; an
+// interpreter that the interrupt or quit key ended sets the break request
+// too. Raises when it cannot start (64 for a NUL, which would cut the tail
+// short) and when its end cannot be waited for. POSIX: argv {path, "/C",
+// command}, ended by SIGINT or SIGQUIT. Windows: the command line "<path>" /C
+// command, ended by Ctrl-C (0xC000013A).
+InterpreterEnd run_interpreter(const std::string& path, const std::string& command,
+                               InterpreterMessages messages = InterpreterMessages::kShown);
+// Whether the exit status of the host's interpreter says that a command
+// finished its output. POSIX: yes, its interpreter is filescreens-cmd (see
+// commands.h). Windows: no, cmd.exe ends DIR with 0 or 1 whatever it wrote.
+bool interpreter_status_tells();
 
 // The exclusive lock of the current directory (the staging directory), held
 // until the process ends; no file is made (POSIX: flock on the directory; Windows: a named
@@ -245,6 +268,16 @@ int console_columns();
 void console_write(const std::string& bytes) noexcept;
 // Whether standard input is a terminal (someone types the commands).
 bool input_is_terminal();
+
+// Makes the process what a run needs, whatever it inherited; a run does it
+// before anything else, and never fails. POSIX: each of the descriptors 0, 1
+// and 2 that is closed is opened on the null device (so that no file of the
+// run becomes one, and the interpreter inherits them so); SIGCHLD gets its
+// default action (ignored, it would lose the interpreter's status); SIGPIPE
+// and SIGXFSZ are ignored, so that a write fails with its error (SIGXFSZ: the
+// file-size limit, disk full) instead of ending the process. Windows: nothing
+// to do.
+void prepare_process() noexcept;
 
 // Break handling: the interrupt key only sets the one-byte break request.
 // POSIX: the interrupt key is SIGINT.

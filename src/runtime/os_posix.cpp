@@ -19,7 +19,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string_view>
 
 #include "runtime/os.h"
@@ -92,7 +94,10 @@ FailedCall failed_call(int error, const std::string& name) {
 [[noreturn]] void raise_os_error(int error, const std::string& name) {
   const FailedCall call = failed_call(error, name);
   if (error == ENAMETOOLONG) raise_run_error(ErrorNumber::kBadFileName, call);
-  if (error == ENOSPC || error == EDQUOT) raise_run_error(ErrorNumber::kDiskFull, call);
+  // EFBIG: the file-size limit (ulimit -f), which fills a file as a full disk does.
+  if (error == ENOSPC || error == EDQUOT || error == EFBIG) {
+    raise_run_error(ErrorNumber::kDiskFull, call);
+  }
   raise_dos_error(dos_code_for_errno(error, host_path(name)), call);
 }
 
@@ -295,8 +300,77 @@ void set_interrupt_action(void (*action)(int)) {
   ::sigaction(SIGINT, &sa, nullptr);
 }
 
-bool ended_by_interrupt(int status) {
-  return WIFSIGNALED(status) && (WTERMSIG(status) == SIGINT || WTERMSIG(status) == SIGQUIT);
+InterpreterEnd ending_of(int status) {
+  if (WIFEXITED(status)) return {Ending::kExited, WEXITSTATUS(status)};
+  const int signal = WTERMSIG(status);
+  return {signal == SIGINT || signal == SIGQUIT ? Ending::kInterrupted : Ending::kKilled, 0};
+}
+
+// The fstab the host mounts its disks by; a test names its own.
+const char kFstab[] = "/etc/fstab";
+const char kFstabTestHook[] = "FILESCREENS_TEST_FSTAB";
+const char kMountInfo[] = "/proc/self/mountinfo";
+
+// A path of fstab or mountinfo with its octal escapes (\040 for a blank) undone.
+std::string unescaped(const std::string& field) {
+  const auto is_octal = [](char c) { return c >= '0' && c <= '7'; };
+  std::string path;
+  for (std::size_t at = 0; at < field.size(); ++at) {
+    if (field[at] == '\\' && at + 3 < field.size() && is_octal(field[at + 1]) &&
+        is_octal(field[at + 2]) && is_octal(field[at + 3])) {
+      path += static_cast<char>((field[at + 1] - '0') * 64 + (field[at + 2] - '0') * 8 +
+                                (field[at + 3] - '0'));
+      at += 3;
+    } else {
+      path += field[at];
+    }
+  }
+  return path;
+}
+
+// The path with links and "." and ".." resolved, or "" when it cannot be.
+std::string canonical(const std::string& host) {
+  char* resolved = ::realpath(host.c_str(), nullptr);
+  if (resolved == nullptr) return "";
+  std::string path = resolved;
+  std::free(resolved);
+  return path;
+}
+
+bool has_option(const std::string& options, const std::string& wanted) {
+  std::istringstream list(options);
+  for (std::string option; std::getline(list, option, ',');) {
+    if (option == wanted) return true;
+  }
+  return false;
+}
+
+// Whether an fstab entry without noauto mounts a disk at the path.
+bool fstab_mounts_at(const std::string& path) {
+  const char* hook = std::getenv(kFstabTestHook);
+  std::ifstream fstab(hook != nullptr ? hook : kFstab);
+  for (std::string line; std::getline(fstab, line);) {
+    std::istringstream fields(line);
+    std::string device, mount_point, type, options;
+    if (!(fields >> device >> mount_point) || device[0] == '#') continue;
+    fields >> type >> options;
+    if (mount_point[0] != '/' || has_option(options, "noauto")) continue;
+    if (canonical(unescaped(mount_point)) == path) return true;
+  }
+  return false;
+}
+
+// Whether something is mounted at the path now, as this process sees it.
+bool mounted_at(const std::string& path) {
+  std::ifstream mounts(kMountInfo);
+  for (std::string line; std::getline(mounts, line);) {
+    std::istringstream fields(line);
+    std::string id, parent, device, root, mount_point;
+    if (fields >> id >> parent >> device >> root >> mount_point && unescaped(mount_point) == path) {
+      return true;
+    }
+  }
+  return false;
 }
 
 int open_current_directory() {
@@ -508,11 +582,18 @@ void check_listable(const std::string& name, Listable listable) {
   if (::stat(host.c_str(), &st) != 0) raise_directory_error(errno, name);
   if (!S_ISDIR(st.st_mode)) {
     if (listable == Listable::kDirectory) raise_os_error(ENOTDIR, name);
+    // A pipe, a socket or a device is no file area, and DIR never lists it.
+    if (!S_ISREG(st.st_mode)) raise_dos_error(DosCode::kPathNotFound, {name, kNotAFileArea});
     return;
   }
   DIR* stream = ::opendir(host.c_str());
   if (stream == nullptr) raise_directory_error(errno, name);
   ::closedir(stream);
+}
+
+bool is_unmounted_disk(const std::string& dir) {
+  const std::string path = canonical(dir.empty() ? "." : host_path(dir));
+  return !path.empty() && fstab_mounts_at(path) && !mounted_at(path);
 }
 
 void remove_unless_plain_file(const std::string& name) {
@@ -541,6 +622,7 @@ PathProbe probe_path(const std::string& name) {
   if (::stat(host.c_str(), &st) != 0) return probe;
   probe.exists = true;
   probe.directory = S_ISDIR(st.st_mode);
+  probe.file = S_ISREG(st.st_mode);
   // A directory is read by listing it and written by adding entries: both
   // need the search bit as well. The effective user decides, as for the run.
   const int search = probe.directory ? X_OK : 0;
@@ -695,8 +777,8 @@ std::string bundled_interpreter_name() {
   return "filescreens-cmd";
 }
 
-int run_interpreter(const std::string& path, const std::string& command,
-                    InterpreterMessages messages) {
+InterpreterEnd run_interpreter(const std::string& path, const std::string& command,
+                               InterpreterMessages messages) {
   std::vector<std::string> args = {path};
   if (!command.empty()) {
     args.push_back("/C");
@@ -721,6 +803,7 @@ int run_interpreter(const std::string& path, const std::string& command,
   sigaddset(&defaults, SIGINT);
   sigaddset(&defaults, SIGQUIT);
   sigaddset(&defaults, SIGPIPE);
+  sigaddset(&defaults, SIGXFSZ);
   posix_spawnattr_setsigdefault(&attr, &defaults);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
 
@@ -737,12 +820,19 @@ int run_interpreter(const std::string& path, const std::string& command,
   posix_spawnattr_destroy(&attr);
   if (failed != 0) raise_os_error(failed, path);
   int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  while (::waitpid(child, &status, 0) < 0) {
+    // Without its status nothing says whether the command did its work.
+    if (errno != EINTR) raise_os_error(errno, path);
   }
   // As POSIX asks of callers of system(): a command that the interrupt or
   // quit key ended stops its caller too.
-  if (ended_by_interrupt(status)) g_break_request = 1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const InterpreterEnd end = ending_of(status);
+  if (end.ending == Ending::kInterrupted) g_break_request = 1;
+  return end;
+}
+
+bool interpreter_status_tells() {
+  return true;
 }
 
 bool lock_current_directory(LockWait wait) {
@@ -790,8 +880,20 @@ bool input_is_terminal() {
   return ::isatty(STDIN_FILENO) == 1;
 }
 
-void install_break_handler() {
+// A descriptor that is closed is taken by the next file opened; the null
+// device holds its place. Where it is missing, the root directory does,
+// which takes no data either.
+void prepare_process() noexcept {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    if (::open("/dev/null", O_RDWR | O_NOCTTY) < 0) ::open("/", O_RDONLY | O_DIRECTORY);
+  }
+  std::signal(SIGCHLD, SIG_DFL);
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
+void install_break_handler() {
   set_interrupt_action(on_interrupt);
 }
 

@@ -25,6 +25,10 @@ namespace {
 
 // The exit status of a program that an interrupt ended, as cmd.exe shows it.
 constexpr DWORD kControlCExit = 0xC000013A;
+// Exit statuses from here up are NTSTATUS errors: a crash (0xC0000005, an
+// access violation) or a termination forced with such a code. cmd.exe never
+// ends with one by itself.
+constexpr DWORD kFirstErrorStatus = 0xC0000000;
 
 constexpr UINT kSystemCodePage = 437;
 
@@ -565,6 +569,7 @@ PathProbe probe_path(const std::string& name) {
   if (!exists(attributes)) return probe;
   probe.exists = true;
   probe.directory = is_directory_attribute(attributes);
+  probe.file = !probe.directory && (attributes & FILE_ATTRIBUTE_DEVICE) == 0;
   if (probe.directory) {
     DWORD error = 0;
     probe.readable = may_list(name, error);
@@ -581,10 +586,20 @@ void check_listable(const std::string& name, Listable listable) {
   if (!exists(attributes)) raise_directory_error(::GetLastError(), name);
   if (!is_directory_attribute(attributes)) {
     if (listable == Listable::kDirectory) raise_win32_error(ERROR_DIRECTORY, name);
+    // A device is no file area, and DIR never lists it.
+    if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) {
+      raise_dos_error(DosCode::kPathNotFound, {name, kNotAFileArea});
+    }
     return;
   }
   DWORD error = 0;
   if (!may_list(name, error)) raise_directory_error(error, name);
+}
+
+// A volume missing from its folder leaves nothing to list there, so there
+// is nothing to tell apart from an empty area.
+bool is_unmounted_disk(const std::string&) {
+  return false;
 }
 
 void remove_unless_plain_file(const std::string& name) {
@@ -797,8 +812,8 @@ std::string bundled_interpreter_name() {
 
 // The command line is the quoted path, then "/C" and the command as it
 // stands: cmd.exe reads the rest of its line as the command.
-int run_interpreter(const std::string& path, const std::string& command,
-                    InterpreterMessages messages) {
+InterpreterEnd run_interpreter(const std::string& path, const std::string& command,
+                               InterpreterMessages messages) {
   if (path.find_first_of(std::string("\"\0", 2)) != std::string::npos ||
       command.find('\0') != std::string::npos) {
     raise_run_error(ErrorNumber::kBadFileName);
@@ -832,17 +847,24 @@ int run_interpreter(const std::string& path, const std::string& command,
                       path);
   }
   ::CloseHandle(process.hThread);
-  ::WaitForSingleObject(process.hProcess, INFINITE);
+  // Without its status nothing says whether the command did its work.
   DWORD status = 0;
-  ::GetExitCodeProcess(process.hProcess, &status);
+  const bool waited = ::WaitForSingleObject(process.hProcess, INFINITE) == WAIT_OBJECT_0 &&
+                      ::GetExitCodeProcess(process.hProcess, &status);
+  const DWORD error = ::GetLastError();
   ::CloseHandle(process.hProcess);
-  // An interpreter that an interrupt ended stops its caller too; its status
-  // is that of a program a signal ended.
+  if (!waited) raise_win32_error(error);
+  // An interpreter that an interrupt ended stops its caller too.
   if (status == kControlCExit) {
     ::InterlockedExchange(&g_break_request, 1);
-    return -1;
+    return {Ending::kInterrupted, 0};
   }
-  return static_cast<int>(status);
+  if (status >= kFirstErrorStatus) return {Ending::kKilled, 0};
+  return {Ending::kExited, static_cast<int>(status)};
+}
+
+bool interpreter_status_tells() {
+  return false;
 }
 
 // The lock is a named mutex of the directory's identity (volume and file
@@ -923,6 +945,10 @@ void console_write(const std::string& bytes) noexcept {
 bool input_is_terminal() {
   return is_console(::GetStdHandle(STD_INPUT_HANDLE));
 }
+
+// Windows reuses no closed standard handle for a new file, and has no
+// signals to set.
+void prepare_process() noexcept {}
 
 // A process started in a new process group begins with Ctrl-C ignored: the
 // first call turns it back on.

@@ -18,6 +18,11 @@ struct FailedCall {
   std::string reason;  // the system's own words for the failure
 };
 
+// The reason a check of the tool's own gives, in place of the system's, for
+// a name that exists but is neither a directory nor a plain file.
+constexpr char kNotAFileArea[] =
+    "it is neither a directory nor a file (a FIFO, a socket or a device)";
+
 struct RunError {
   std::int16_t number;
   std::int32_t location;

@@ -26,6 +26,7 @@ void end_run() {
 }  // namespace
 
 int run_in_frame(const std::function<void()>& run) {
+  os::prepare_process();  // first: no file of the run may land on a closed standard descriptor
   os::install_break_handler();
   start_console();
   try {

@@ -267,14 +267,28 @@ bool data_holds_cr(FileNumber number) {
   return found;
 }
 
-bool ends_in_crlf(FileNumber number) {
+bool data_ends_in_crlf(FileNumber number) {
   const OpenFile& file = open_file_in(number, Mode::kRead);
   if (file.device) return true;
-  const std::int64_t size = os::file_size(file.handle);
-  if (size == 0) return true;
-  char tail[2] = {};
-  return size >= 2 && os::read_file_at(file.handle, size - 2, tail, sizeof tail) == sizeof tail &&
-         tail[0] == kCr && tail[1] == kLf;
+  // The two bytes before the first Ctrl-Z, or before the end of the file.
+  std::vector<char> block(g_read_block_size);
+  char last[2] = {};
+  std::int64_t data_size = 0;
+  for (;;) {
+    const std::size_t got = os::read_file_at(file.handle, data_size, block.data(), block.size());
+    const char* end = first_of(block.data(), block.data() + got, kCtrlZ);
+    const std::size_t kept = static_cast<std::size_t>(end - block.data());
+    if (kept >= 2) {
+      last[0] = block[kept - 2];
+      last[1] = block[kept - 1];
+    } else if (kept == 1) {
+      last[0] = last[1];
+      last[1] = block[0];
+    }
+    data_size += static_cast<std::int64_t>(kept);
+    if (kept < got || got == 0) break;
+  }
+  return data_size == 0 || (data_size >= 2 && last[0] == kCr && last[1] == kLf);
 }
 
 void use_lf_line_ends(FileNumber number) {

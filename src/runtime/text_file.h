@@ -71,9 +71,10 @@ void close_all_files();
 // For files written by hand on a host whose editors end lines with LF: true
 // when the data of a file open for reading holds a CR before its end.
 bool data_holds_cr(FileNumber number);
-// True when a file open for reading is empty or its last two bytes are CR LF,
-// and for a device, whose end is not known before it is read.
-bool ends_in_crlf(FileNumber number);
+// True when the data of a file open for reading, as its lines are read (up to
+// its first Ctrl-Z), is empty or ends with CR LF; and for a device, whose end
+// is not known before it is read.
+bool data_ends_in_crlf(FileNumber number);
 // From now on this file's lines end at an LF instead of a CR.
 void use_lf_line_ends(FileNumber number);
 

@@ -4,6 +4,8 @@
 #include "runtime/commands.h"
 #include "runtime/console.h"
 #include "runtime/date_time.h"
+#include "runtime/dos_pattern.h"
+#include "runtime/os.h"
 #include "runtime/run_error.h"
 #include "runtime/string_ops.h"
 #include "runtime/text_file.h"
@@ -14,9 +16,11 @@ namespace {
 
 // A screen is never written under a work-file name (see is_work_file), nor
 // under a name with a directory part, which would write outside the staging
-// directory, where nothing of the run belongs.
+// directory, where nothing of the run belongs. An empty name or a pattern
+// names no file (and an empty one the staging directory itself on some hosts).
 bool is_refused_name(const std::string& name) {
-  return is_work_file(name) || name.find_first_of("\\/") != std::string::npos;
+  return name.empty() || has_wildcards(name) || is_work_file(name) ||
+         name.find_first_of("\\/") != std::string::npos;
 }
 
 // The two open files of a writer: the filtered list and the screen.
@@ -54,6 +58,9 @@ ScreenFiles open_files(const WriterSteps& steps, const std::string& screen_name)
   open_for_reading(files.list, kFilteredList);
   at(steps.open_screen);
   if (is_refused_name(screen_name)) raise_run_error(ErrorNumber::kBadFileName);
+  // As with the work files, a link under the screen's name (or anything but
+  // a plain file) is removed, never written through into what it names.
+  os::remove_unless_plain_file(screen_name);
   files.screen = next_free_file();
   open_for_writing(files.screen, screen_name);
   return files;

@@ -158,7 +158,7 @@ TEST(Interpreter, DirOfNothingSaysFileNotFound) {
   for (const char* text : {"DIR missing /B /O > out.dat", "DIR empty /B /O > out.dat",
                            "DIR FILES.TXT /B > out.dat", "DIR missing\\*.* /B > out.dat"}) {
     const auto result = run_cmd(dir, text);
-    EXPECT_EQ(result.exit_code, 1) << text;
+    EXPECT_EQ(result.exit_code, kNothingListed) << text;
     EXPECT_EQ(result.err, "File Not Found\n") << text;
     EXPECT_EQ(read_bytes(dir / "out.dat"), "") << text;  // created by the redirection
   }
@@ -200,7 +200,7 @@ TEST(Interpreter, CommaSeparatesNamesUnlessQuoted) {
   write_bytes(dir / "a,b/in.txt", "");
   write_bytes(dir / "a,b.txt", "");
   auto result = run_cmd(dir, "DIR a,b /B /O");  // neither a nor b is there
-  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.exit_code, kNothingListed);
   EXPECT_EQ(result.err, "File Not Found\n");
   result = run_cmd(dir, "IF EXIST a,b.txt DEL a,b.txt");
   EXPECT_EQ(result.exit_code, 0) << result.err;
@@ -461,7 +461,7 @@ TEST(Interpreter, DosCommandForms) {
       {"DIR/B/O sub a.txt", 0, "s.txt\r\na.txt\r\n", ""},
       {"DIR /B /O *.txt a.txt", 0, "a.txt\r\nb.txt\r\nlog.txt\r\na.txt\r\n", ""},
       {"DIR /B nosuch;a.txt", 0, "a.txt\r\n", ""},
-      {"DIR /B nosuch nosub\\x > e.log", 1, "", "File Not Found\n", {{"e.log", ""}}},
+      {"DIR /B nosuch nosub\\x > e.log", kNothingListed, "", "File Not Found\n", {{"e.log", ""}}},
   });
 }
 

@@ -9,7 +9,10 @@
 //   FILESCREENS_FAKE_FROM    a file whose bytes are copied, unchanged, into
 //   FILESCREENS_FAKE_TO      this one (made or emptied), such as temp.dat in
 //                            the current directory;
-//   FILESCREENS_FAKE_STATUS  the exit status, in decimal (0 without it).
+//   FILESCREENS_FAKE_STATUS  the exit status, in decimal (0 without it);
+//   FILESCREENS_FAKE_SIGNAL  a signal number, in decimal, that then ends this
+//                            program instead (POSIX hosts: as a kill would).
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -51,6 +54,7 @@ int main(int argc, char** argv) {
     bytes << in.rdbuf();
     write_file(to, bytes.str());
   }
+  if (const char* signal = variable("FILESCREENS_FAKE_SIGNAL")) std::raise(std::atoi(signal));
   const char* status = variable("FILESCREENS_FAKE_STATUS");
   return status == nullptr ? 0 : std::atoi(status);
 }

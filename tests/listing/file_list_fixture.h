@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include "listing/file_list.h"
+#include "runtime/run_error.h"
+#include "runtime/text_file.h"
+#include "support/run_error_test_util.h"
 #include "support/test_support.h"
 
 namespace filescreens::test {
@@ -25,6 +29,16 @@ struct FileList : testing::Test {
     set_env("COMSPEC", kFakeInterpreter);
   }
   std::string recorded() const { return read_bytes(work / "args"); }
+  // Builds the list of files/ from a fresh start: no run error when number is
+  // 0, else that number at the listing command, temp2.dat never begun.
+  void expect_listing_ends(int number, const std::string& what) const {
+    std::filesystem::remove(dir / "temp2.dat");
+    EXPECT_EQ(run_error_of([] { build_file_list("files"); }), number) << what;
+    if (number == 0) return;
+    EXPECT_EQ(current_location(), Location::kListingCommand) << what;
+    EXPECT_FALSE(file_exists(dir / "temp2.dat")) << what;
+    close_all_files();
+  }
 
   // Set by the tests as they need, all restored afterwards.
   const ScopedEnv comspec{"COMSPEC"};

@@ -21,6 +21,7 @@ using test::file_exists;
 using test::list_names;
 using test::read_bytes;
 using test::run_error_of;
+using test::ScopedEnv;
 using test::TempDir;
 using test::write_bytes;
 
@@ -99,8 +100,9 @@ TEST_F(FileList, FailuresCarryTheirStepLocation) {
 }
 
 // A listing that the interpreter could not write whole (a full disk) is
-// error 61 of the listing command, before temp2.dat is begun: cut inside a
-// line, empty although the directory holds names, or told by the status of
+// error 61 of the listing command, before temp2.dat is begun: its data (up to
+// a Ctrl-Z, as the filter reads it) cut inside a line, empty although the
+// directory holds names (three listings in a row), or told by the status of
 // filescreens-cmd. An empty listing of a directory that shows nothing is an
 // empty list.
 TEST_F(FileList, AListingNotWrittenWholeIsADiskFull) {
@@ -116,16 +118,24 @@ TEST_F(FileList, AListingNotWrittenWholeIsADiskFull) {
       {"cut before its line end", "ARC.ZIP\r\nREADME", 0, nullptr, 61},
       {"cut between CR and LF", "ARC.ZIP\r\nREADME\r", 0, nullptr, 61},
       {"one name without a line end", "A", 0, nullptr, 61},
-      {"empty, the directory holds a name", "", 1, "ARC.ZIP", 61},
-      {"empty, the directory holds a directory", "", 1, "SUB/", 61},
+      {"a Ctrl-Z inside a line",
+       "a.zip\x1a"
+       "b.zip\r\n",
+       0, nullptr, 61},
+      {"empty, the directory holds a name", "", kNothingListed, "ARC.ZIP", 61},
+      {"empty, the directory holds a directory", "", kNothingListed, "SUB/", 61},
+      {"only a Ctrl-Z, the directory holds a name", "\x1a", 0, "ARC.ZIP", 61},
       {"complete, the status says otherwise", "ARC.ZIP\r\n", kOutputNotWritten, "ARC.ZIP", 61},
       {"empty, the status says otherwise", "", kOutputNotWritten, nullptr, 61},
-      {"empty, nothing there", "", 1, nullptr, 0},
-      {"complete, another status", "ARC.ZIP\r\n", 1, "ARC.ZIP", 0},
+      {"empty, nothing there", "", kNothingListed, nullptr, 0},
+      {"whole lines, then a Ctrl-Z", "A.ZIP\r\nREADME.TXT\r\n\x1a", 0, "A.ZIP", 0},
+      {"whole lines, a Ctrl-Z and a cut line",
+       "A.ZIP\r\n\x1a"
+       "B.Z",
+       0, "A.ZIP", 0},
   };
   for (const Case& c : cases) {
     std::filesystem::remove_all(dir / "files");
-    std::filesystem::remove(dir / "temp2.dat");
     std::filesystem::create_directory(dir / "files");
     if (c.in_files != nullptr && std::string(c.in_files).back() == '/') {
       std::filesystem::create_directory(dir / "files/" + c.in_files);
@@ -133,12 +143,30 @@ TEST_F(FileList, AListingNotWrittenWholeIsADiskFull) {
       write_bytes(dir / "files/" + c.in_files, "");
     }
     use_fake_interpreter(c.raw, c.status);
-    EXPECT_EQ(run_error_of([] { build_file_list("files"); }), c.number) << c.what;
-    if (c.number == 0) continue;
-    EXPECT_EQ(current_location(), Location::kListingCommand) << c.what;
-    EXPECT_FALSE(file_exists(dir / "temp2.dat")) << c.what;
-    close_all_files();
+    expect_listing_ends(c.number, c.what);
   }
+}
+
+// A name that arrives after an empty listing (a first upload) is listed
+// by the next listing; an empty listing that the directory keeps belying is
+// made three times in all, then believed a full disk.
+TEST_F(FileList, AnEmptyListingIsMadeAgainWhileTheDirectoryShowsNames) {
+  test::set_env("COMSPEC", test::kUploadAfterListing);
+  const ScopedEnv real("FILESCREENS_REAL_COMSPEC", test::kComspec);
+  const ScopedEnv upload("FILESCREENS_UPLOAD", dir / "files/NEW.ZIP");
+  const ScopedEnv calls("FILESCREENS_CALLS", work / "calls");
+  EXPECT_FALSE(build_file_list("files"));
+  EXPECT_EQ(read_bytes(dir / "temp2.dat"), "NEW.ZIP\r\n");
+  EXPECT_EQ(read_bytes(work / "calls"), "listed\nlisted\n");
+
+  std::filesystem::remove(work / "calls");
+  use_fake_interpreter("", kNothingListed);  // an empty listing, always
+  test::set_env("COMSPEC", test::kUploadAfterListing);
+  test::set_env("FILESCREENS_REAL_COMSPEC", test::kFakeInterpreter);
+  EXPECT_EQ(run_error_of([] { build_file_list("files"); }), 61);
+  EXPECT_EQ(current_location(), Location::kListingCommand);
+  EXPECT_EQ(read_bytes(work / "calls"), "listed\nlisted\nlisted\n");
+  close_all_files();
 }
 
 }  // namespace

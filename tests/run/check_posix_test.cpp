@@ -1,12 +1,16 @@
 // filescreens --check on what only POSIX hosts can set up for a test: a
-// read-only file system, mounted for the test.
+// read-only file system, mounted for the test; a pipe as the file area, and
+// one on a disk that fstab expects but that is not mounted.
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
 #include "run/check_board.h"
-#include "support/test_support.h"
+#include "support/test_support_posix.h"
 
 namespace filescreens {
 namespace {
@@ -25,6 +29,37 @@ TEST(Check, DisplayDirectoryOnReadOnlyFileSystem) {
   EXPECT_NE(result.out.find("line 1 display_dir: the bulletin cannot be published: \"display\" "
                             "may not be written; the run stops with \"Error 75 at pgm-ctr: 423\""),
             std::string::npos)
+      << result.out;
+}
+
+// A private fstab stands in for the host's.
+TEST(Check, ListedDirThatIsNoFileAreaOrWhoseDiskIsNotMounted) {
+  const CheckBoard board(config_text("display", "files"));
+  const test::ScopedEnv fstab("FILESCREENS_TEST_FSTAB", board / "fstab");
+  const std::string area = std::filesystem::canonical(board / "files").string();
+  test::write_bytes(board / "fstab", "/dev/sdz1 " + area + " ext4 defaults 0 2\n");
+  ChildResult result = board.check({"--check", "board.cfg"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_NE(result.out.find("line 4 listed_dir: the listed directory \"files\" (line 4 of "
+                            "board.cfg) is where this host mounts a disk, and no disk is mounted "
+                            "there; the run stops with \"Error 71 at pgm-ctr: 207\""),
+            std::string::npos)
+      << result.out;
+  {
+    const test::SmallDisk disk(area, 1 << 20);
+    if (disk.mounted) {
+      result = board.check({"--check", "board.cfg"});
+      EXPECT_EQ(result.exit_code, 0) << result.out;
+    }
+  }
+  std::filesystem::remove_all(board / "files");
+  ::mkfifo((board / "files").c_str(), 0644);
+  result = board.check({"--check", "board.cfg"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_NE(
+      result.out.find("line 4 listed_dir: [files] is neither a directory nor a file (a FIFO, "
+                      "a socket or a device): the run stops with \"Error 76 at pgm-ctr: 200\""),
+      std::string::npos)
       << result.out;
 }
 

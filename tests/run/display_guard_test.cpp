@@ -1,26 +1,35 @@
 // Whole runs of build/filescreens that meet a fault on purpose: a listing
 // that cannot be made, interrupts at chosen and at spread-out moments,
-// overlapping runs in one staging directory, work files that are links, and
-// values that name nothing. After each, display_dir holds its old screens
+// overlapping runs in one staging directory, work files and screens that are
+// links, an interpreter ended by a signal, what a run inherits (closed
+// descriptors, SIGCHLD ignored, a file-size limit), empty listings that are
+// no empty area, and values that name nothing. After each, display_dir holds its old screens
 // byte for byte, or complete new ones from a run that exited 0.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ptrace.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/user.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 #include <tuple>
 
 #include <gtest/gtest.h>
 
+#include "runtime/commands.h"
 #include "support/test_support_posix.h"
 
 namespace filescreens {
@@ -36,6 +45,7 @@ using test::kInterpreter;
 using test::list_names;
 using test::read_bytes;
 using test::run_child;
+using test::ScopedEnv;
 using test::start_child;
 using test::StartedChild;
 using test::TempDir;
@@ -119,6 +129,26 @@ struct Published {
   }
   std::vector<std::string> bulletin, logon;
 };
+
+// The fake interpreter as COMSPEC, writing the bytes as temp.dat and then
+// ending with the status, or killed by the signal when it is not 0.
+Env fake_listing(const Board& board, const std::string& listing, int status, int signal = 0) {
+  write_bytes(board / "listing.raw", listing);
+  Env env = {{"COMSPEC", test::kFakeInterpreter},
+             {"FILESCREENS_FAKE_FROM", board / "listing.raw"},
+             {"FILESCREENS_FAKE_TO", "temp.dat"},
+             {"FILESCREENS_FAKE_STATUS", std::to_string(status)}};
+  if (signal != 0) env["FILESCREENS_FAKE_SIGNAL"] = std::to_string(signal);
+  return env;
+}
+
+// The screens a good run publishes for these names, to hold another run's against.
+Published screens_listing(const Names& names) {
+  const Board reference;
+  for (const std::string& name : names) write_bytes(reference / ("files/" + name), "");
+  EXPECT_EQ(reference.run().exit_code, 0);
+  return Published(reference);
+}
 
 // An interpreter that makes the listing with the real one and then, when
 // GATE names a directory, reports "listed" through the pipe GATE/ready and
@@ -317,27 +347,44 @@ TEST(DisplayGuard, ABreakPendingAtTheStaleScreensKeepsThem) {
   EXPECT_TRUE(board.display_is_old());
 }
 
-// The interrupt arrives after the last message, while the logon screen is
-// written: the logon screen is a pipe that the test reads only after the
-// interrupt, and big enough that the run must wait for it. The bulletin is
-// complete, but it is not published.
+// Whether the process waits in a write to its standard error (Linux: the
+// system call it is in, as /proc shows it), for up to 10 s.
+bool waits_writing_to_console(int pid) {
+  const std::string syscall = "/proc/" + std::to_string(pid) + "/syscall";
+  for (int tries = 0; tries < 1000; ++tries) {
+    if (read_bytes(syscall).rfind("1 0x2 ", 0) == 0) return true;  // write(2, ...)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// The interrupt arrives after the last message, while it is written: the
+// console is a pipe of one page that the test fills beforehand, so that the
+// run waits in writing "Writing New Logon Screen" until the test reads it,
+// after the interrupt. The logon screen is then written whole, and so is the
+// bulletin, but neither is published.
 TEST(DisplayGuard, ABreakAfterTheLastMessageEndsTheRunBeforePublishing) {
   const Board board;
-  board.configure({"display", "NEWFILES.BBS", "LOGON.PIPE", "files"});
-  board.add_names(2000);  // a screen of some 160 KB: more than a pipe holds
-  ::mkfifo((board / "LOGON.PIPE").c_str(), 0644);
-  StartedChild child = board.start();
-  const int pipe = ::open((board / "LOGON.PIPE").c_str(), O_RDONLY);
-  ASSERT_GE(pipe, 0);
+  board.add_names(2000);
+  const std::string before_message = kReading + kBulletinMessage + "\n\n";
+  StartedChild child =
+      test::start_child_prepared({kFilescreens, "board.cfg"}, board.options(), [&before_message] {
+        const int room = ::fcntl(STDERR_FILENO, F_SETPIPE_SZ, 4096);
+        if (room < 0) ::_exit(126);
+        // Room for what comes before the message, and for less than the message.
+        const std::string filler(static_cast<std::size_t>(room) - before_message.size() - 10, '.');
+        if (::write(STDERR_FILENO, filler.data(), filler.size()) !=
+            static_cast<ssize_t>(filler.size())) {
+          ::_exit(126);
+        }
+      });
+  ASSERT_TRUE(waits_writing_to_console(child.pid));
   ::kill(child.pid, SIGINT);
-  std::string logon;
-  char buffer[65536];
-  for (ssize_t got; (got = ::read(pipe, buffer, sizeof buffer)) > 0;) logon.append(buffer, got);
-  ::close(pipe);
   const ChildResult result = finish_child(child);
   EXPECT_EQ(result.signal, SIGINT) << result.err;
-  EXPECT_EQ(result.err, kReading + kBulletinMessage + kLogonMessage);
-  EXPECT_EQ(crlf_lines(logon).size(), 2007u);
+  const std::size_t start = result.err.find_first_not_of('.');
+  EXPECT_EQ(result.err.substr(start), kReading + kBulletinMessage + kLogonMessage);
+  EXPECT_EQ(crlf_lines(read_bytes(board / "LOGON.BBS")).size(), 2007u);
   EXPECT_EQ(crlf_lines(read_bytes(board / "NEWFILES.BBS")).size(), 2007u);
   EXPECT_TRUE(board.display_is_old());
 }
@@ -620,14 +667,17 @@ TEST(DisplayGuard, AScreenNamedLikeAWorkFileIsABadName) {
   }
 }
 
-// A work file that stands as a link (or anything but a plain file) is
-// removed before the listing, never written through.
-TEST(DisplayGuard, WorkFilesThatAreNotPlainFilesAreRemovedNotWrittenThrough) {
+// A work file or a screen's name that stands as a link (or as anything but a
+// plain file) in the staging directory is removed before it is written,
+// never written through, whatever the screen's name; the screens are
+// published as ever.
+TEST(DisplayGuard, WorkFilesAndScreensThatAreNotPlainFilesAreRemovedNotWrittenThrough) {
   enum class Kind { kLink, kSecondName, kDanglingLink, kEmptyDirectory };
   struct Case {
     const char* what;
-    std::string name;
-    Kind kind;  // what stands under the work file's name
+    std::string name;  // what stands as something else
+    Kind kind;
+    std::string bulletin_file = "NEWFILES.BBS";
   };
   const Case cases[] = {
       {"temp.dat as a link", "temp.dat", Kind::kLink},
@@ -635,28 +685,42 @@ TEST(DisplayGuard, WorkFilesThatAreNotPlainFilesAreRemovedNotWrittenThrough) {
       {"temp2.dat as a second name of the file", "temp2.dat", Kind::kSecondName},
       {"temp2.dat as a link that leads nowhere", "temp2.dat", Kind::kDanglingLink},
       {"temp.dat as an empty directory", "temp.dat", Kind::kEmptyDirectory},
+      {"an unpublished bulletin as a link", "BULLETIN.TXT", Kind::kLink, "BULLETIN.TXT"},
+      {"a bulletin as a link that leads nowhere", "NEWFILES.BBS", Kind::kDanglingLink},
+      {"a logon screen as a second name of a file", "LOGON.BBS", Kind::kSecondName},
   };
+  const Published good = screens_listing({"NAME10000.ZIP", "NAME10001.ZIP", "NAME10002.ZIP"});
   for (const Case& c : cases) {
     const Board board;
+    board.configure({"display", c.bulletin_file, "LOGON.BBS", "files"});
     board.add_names(3);
     const TempDir elsewhere;
     const std::string victim = elsewhere / "victim";
-    const std::string work_file = board / c.name;
+    const std::string standing = board / c.name;
     if (c.kind != Kind::kDanglingLink) write_bytes(victim, "precious\n");
     if (c.kind == Kind::kLink || c.kind == Kind::kDanglingLink) {
-      ::symlink(victim.c_str(), work_file.c_str());
+      ::symlink(victim.c_str(), standing.c_str());
     }
-    if (c.kind == Kind::kSecondName) ::link(victim.c_str(), work_file.c_str());
-    if (c.kind == Kind::kEmptyDirectory) ::mkdir(work_file.c_str(), 0755);
+    if (c.kind == Kind::kSecondName) ::link(victim.c_str(), standing.c_str());
+    if (c.kind == Kind::kEmptyDirectory) ::mkdir(standing.c_str(), 0755);
     const ChildResult result = board.run();
     EXPECT_EQ(result.exit_code, 0) << c.what << result.err;
     if (c.kind == Kind::kDanglingLink) {
-      EXPECT_FALSE(file_exists(victim)) << c.what;
+      EXPECT_EQ(list_names(elsewhere.path), Names{}) << c.what;
     } else {
       EXPECT_EQ(read_bytes(victim), "precious\n") << c.what;
     }
-    EXPECT_FALSE(file_exists(work_file)) << c.what;
-    EXPECT_EQ(crlf_lines(read_bytes(board / "display/NEWFILES.BBS")).size(), 10u) << c.what;
+    // A work file is gone at the end; a screen is a plain file of its own.
+    struct stat st {};
+    const bool plain = ::lstat(standing.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    EXPECT_EQ(plain && st.st_nlink == 1, c.name.find(".dat") == std::string::npos) << c.what;
+    EXPECT_EQ(unstamped(read_bytes(board / c.bulletin_file)), good.bulletin) << c.what;
+    EXPECT_EQ(unstamped(read_bytes(board / "display/LOGON.BBS")), good.logon) << c.what;
+    const bool published = c.bulletin_file == "NEWFILES.BBS";
+    EXPECT_EQ(read_bytes(board / "display/NEWFILES.BBS") == kOldBulletin, !published) << c.what;
+    if (published) {
+      EXPECT_TRUE(good.in(board)) << c.what;
+    }
   }
 }
 
@@ -677,6 +741,172 @@ TEST(DisplayGuard, AReadOnlyListingLeftBehindIsNeverPublished) {
             std::string::npos)
       << result.err;
   EXPECT_TRUE(good.in(board));
+}
+
+// The line in words after the report of an interpreter that did not finish.
+const std::string kUnfinished =
+    "filescreens: the command interpreter did not finish the listing of \"files\" (line 4 of "
+    "board.cfg): it was killed, or it ended with a status that says it failed\n";
+
+// An interpreter that the out-of-memory killer, a crash or the file-size
+// limit ends after whole lines of its listing: the listing is never used.
+TEST(DisplayGuard, AnInterpreterEndedByASignalEndsTheRunAndKeepsTheScreens) {
+  const rlimit no_core{0, 0};
+  ::setrlimit(RLIMIT_CORE, &no_core);  // no core file of the stand-in in the staging directory
+  for (const int signal : {SIGKILL, SIGTERM, SIGSEGV, SIGXFSZ}) {
+    const Board board;
+    board.add_names(300);
+    Env env = fake_listing(board, "NAME10000.ZIP\r\n", 0, signal);
+    env["ASAN_OPTIONS"] = "handle_segv=0";  // a sanitized stand-in dies by SIGSEGV all the same
+    const ChildResult result = board.run(env);
+    EXPECT_EQ(result.exit_code, 57) << strsignal(signal) << result.err;
+    EXPECT_EQ(result.err, kReading + "\nError 57 at pgm-ctr: 201\n" + kUnfinished)
+        << strsignal(signal);
+    EXPECT_TRUE(board.display_is_old()) << strsignal(signal);
+  }
+}
+
+// Started with SIGCHLD ignored (a daemon can hand that down through exec),
+// the run would lose its interpreter's status: it takes the default back.
+TEST(DisplayGuard, AnIgnoredSigchldLosesNoInterpreterStatus) {
+  const auto ignore_sigchld = [] { std::signal(SIGCHLD, SIG_IGN); };
+  const Board board;
+  board.add_names(3);
+  ChildResult result = test::run_child_prepared(
+      {kFilescreens, "board.cfg"},
+      board.options(fake_listing(board, "NAME10000.ZIP\r\n", kOutputNotWritten)), ignore_sigchld);
+  EXPECT_EQ(result.exit_code, 61) << result.err;
+  EXPECT_EQ(result.err, kReading + "\nError 61 at pgm-ctr: 201\n" +
+                            "filescreens: the command interpreter could not write the whole "
+                            "listing of \"files\" (line 4 of board.cfg) into \"temp.dat\": the "
+                            "staging directory's disk is full\n");
+  EXPECT_TRUE(board.display_is_old());
+  result = test::run_child_prepared({kFilescreens, "board.cfg"}, board.options(), ignore_sigchld);
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(crlf_lines(read_bytes(board / "display/NEWFILES.BBS")).size(), 10u);
+}
+
+// Started with standard descriptors closed, the run holds them with the null
+// device: no screen is opened as one of them (and gets the console's lines),
+// and the interpreter's message never lands in its listing.
+TEST(DisplayGuard, ClosedStandardDescriptorsNeverTakeAFileOfTheRun) {
+  struct Case {
+    const char* what;
+    std::vector<int> closed;
+    bool empty_area;
+  };
+  const Case cases[] = {
+      {"0, 1 and 2 closed", {0, 1, 2}, false},
+      {"2 closed", {2}, false},
+      {"2 closed, an empty area", {2}, true},
+  };
+  const Published good = screens_listing({"NAME10000.ZIP", "NAME10001.ZIP", "NAME10002.ZIP"});
+  for (const Case& c : cases) {
+    const Board board;
+    if (!c.empty_area) board.add_names(3);
+    const ChildResult result =
+        test::run_child_prepared({kFilescreens, "board.cfg"}, board.options(), [&c] {
+          for (const int fd : c.closed) ::close(fd);
+        });
+    EXPECT_EQ(result.exit_code, 0) << c.what;
+    if (c.empty_area) {
+      EXPECT_EQ(list_names(board / "display"), Names{}) << c.what;
+    } else {
+      EXPECT_TRUE(good.in(board)) << c.what;
+      EXPECT_EQ(read_bytes(board / "display/NEWFILES.BBS").substr(0, 8), "@CLS@\r\r\n") << c.what;
+    }
+  }
+}
+
+// Under a file-size limit (ulimit -f) a write fails as on a full disk, at its
+// writer's step: the run is never ended unreported by SIGXFSZ. The
+// interpreter is ended by it (its listing is never used).
+TEST(DisplayGuard, AFileSizeLimitIsADiskFullAtTheWriter) {
+  struct Case {
+    rlim_t limit;
+    const char* report;
+  };
+  // The listing of 2,000 names takes some 34 KB, each screen some 160 KB.
+  const Case cases[] = {
+      {64 * 1024, "Error 61 at pgm-ctr: 303"},
+      {16 * 1024, "Error 57 at pgm-ctr: 201"},
+  };
+  for (const Case& c : cases) {
+    const Board board;
+    board.add_names(2000);
+    const ChildResult result =
+        test::run_child_prepared({kFilescreens, "board.cfg"}, board.options(), [&c] {
+          const rlimit limit{c.limit, c.limit};
+          ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+    EXPECT_EQ(result.signal, 0) << c.report;
+    EXPECT_NE(result.err.find(c.report), std::string::npos) << result.err;
+    EXPECT_TRUE(board.display_is_old()) << c.report;
+  }
+}
+
+// An empty listing deletes the published screens only when the area is
+// empty: not on a mount point whose disk is not mounted (a private fstab
+// stands in for the host's), not when listed_dir is a pipe, a socket or a
+// device, not when a first upload lands just after the listing. A listing
+// whose data ends at a Ctrl-Z after whole lines is whole.
+TEST(DisplayGuard, AnEmptyListingIsBelievedOnlyWhenTheAreaIsEmpty) {
+  enum class Kind { kUnmounted, kPipe, kSocket, kDevice, kUpload, kCtrlZ };
+  struct Case {
+    const char* what;
+    Kind kind;
+    std::string report;  // "" for a run that publishes
+  };
+  const Case cases[] = {
+      {"a disk not mounted", Kind::kUnmounted, "\nError 71 at pgm-ctr: 207\n"},
+      {"a pipe", Kind::kPipe, "\nError 76 at pgm-ctr: 200\n"},
+      {"a socket", Kind::kSocket, "\nError 76 at pgm-ctr: 200\n"},
+      {"a device", Kind::kDevice, "\nError 76 at pgm-ctr: 200\n"},
+      {"a first upload after the listing", Kind::kUpload, ""},
+      {"whole lines, then a Ctrl-Z", Kind::kCtrlZ, ""},
+  };
+  const Published one = screens_listing({"NEW.ZIP"});
+  const Published two = screens_listing({"A.ZIP", "README.TXT"});
+  for (const Case& c : cases) {
+    const Board board;
+    Env env;
+    const std::string area = std::filesystem::canonical(board / "files").string();
+    const ScopedEnv fstab("FILESCREENS_TEST_FSTAB", board / "fstab");
+    if (c.kind == Kind::kUnmounted) {
+      write_bytes(board / "fstab", "/dev/sdz1 " + area + " ext4 defaults 0 2\n");
+    }
+    if (c.kind == Kind::kPipe || c.kind == Kind::kSocket || c.kind == Kind::kDevice) {
+      std::filesystem::remove(board / "files");
+    }
+    if (c.kind == Kind::kPipe) ::mkfifo((board / "files").c_str(), 0644);
+    if (c.kind == Kind::kSocket) {
+      const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      std::strcpy(address.sun_path, (board / "files").c_str());
+      ASSERT_EQ(::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+      ::close(socket);
+    }
+    if (c.kind == Kind::kDevice &&
+        ::mknod((board / "files").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0) {
+      continue;  // a device node needs root; the pipe and the socket stand for it
+    }
+    if (c.kind == Kind::kUpload) {
+      env = {{"COMSPEC", test::kUploadAfterListing},
+             {"FILESCREENS_REAL_COMSPEC", kInterpreter},
+             {"FILESCREENS_UPLOAD", board / "files/NEW.ZIP"}};
+    }
+    if (c.kind == Kind::kCtrlZ) env = fake_listing(board, "A.ZIP\r\nREADME.TXT\r\n\x1a", 0);
+    const ChildResult result = board.run(env);
+    if (c.report.empty()) {
+      EXPECT_EQ(result.exit_code, 0) << c.what << result.err;
+      EXPECT_TRUE((c.kind == Kind::kUpload ? one : two).in(board)) << c.what;
+      continue;
+    }
+    EXPECT_EQ(result.exit_code, std::stoi(c.report.substr(7, 2))) << c.what;
+    EXPECT_NE(result.err.find(c.report), std::string::npos) << c.what << result.err;
+    EXPECT_TRUE(board.display_is_old()) << c.what;
+  }
 }
 
 // An empty display_dir would be the host's root once joined with a screen

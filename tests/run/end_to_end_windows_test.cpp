@@ -140,6 +140,22 @@ TEST(EndToEndWindows, ACommandEndedByABreakEndsTheRunWithTheControlCExitStatus) 
   EXPECT_EQ(read_bytes(board / "display/NEWFILES.BBS"), "old bulletin");
 }
 
+// A command that crashed or was terminated by force (an NTSTATUS error as its
+// exit status) ends the run with error 57 before the listing is used.
+TEST(EndToEndWindows, ACommandEndedByForceIsError57AndKeepsTheScreens) {
+  for (const char* status : {"C0000005", "FFFFFFFF"}) {
+    const Board board;
+    board.add_files(kTwoFiles);
+    write_bytes(board / "display/NEWFILES.BBS", "old bulletin");
+    const ChildResult result =
+        board.run({{"COMSPEC", test::kExitStatusProgram}, {"FILESCREENS_EXIT_STATUS", status}});
+    EXPECT_EQ(result.exit_code, 57) << status << result.err;
+    EXPECT_EQ(result.err, kReading + "\nError 57 at pgm-ctr: 201\n") << status;
+    EXPECT_EQ(list_names(board / "display"), Names{"NEWFILES.BBS"}) << status;
+    EXPECT_EQ(read_bytes(board / "display/NEWFILES.BBS"), "old bulletin") << status;
+  }
+}
+
 // This process holds a board's staging lock in a thread of its own: the
 // system lets the lock go when that thread ends.
 struct LockHolder {

@@ -47,8 +47,8 @@ struct Board {
       write_bytes(dir / ("files/" + name), "");
       list_bytes += name.size() + 2;  // the same line in temp.dat and in temp2.dat
     }
-    // An interpreter whose exit status says nothing of its output, as cmd.exe's.
-    write_bytes(dir / "mute.sh", "#!/bin/sh\n'" + test::kInterpreter + "' \"$@\"\nexit 1\n");
+    // An interpreter whose exit status says nothing of its output: always 0.
+    write_bytes(dir / "mute.sh", "#!/bin/sh\n'" + test::kInterpreter + "' \"$@\"\nexit 0\n");
     ::chmod((dir / "mute.sh").c_str(), 0755);
   }
   ChildResult run_in(const std::string& staging, bool mute = false) const {

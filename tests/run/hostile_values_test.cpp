@@ -199,7 +199,9 @@ const Form kForms[] = {
     {"a directory",
      [](Field, const std::string&) { return std::string("ARCHIVE"); },
      true,
-     {"0@0 NN|0@0 --", "75@302 OO|0@0 O-", "75@312 OO|0@0 -O", "0@0 NN|0@0 --", "0@0 NN|0@0 --"}},
+     // An empty directory under a screen's name is removed, as under a work
+     // file's, and the screen (not a .BBS name) is written but not published.
+     {"0@0 NN|0@0 --", "0@0 ON|0@0 O-", "0@0 NO|0@0 -O", "0@0 NN|0@0 --", "0@0 NN|0@0 --"}},
     {"temp.dat",
      [](Field, const std::string&) { return std::string("temp.dat"); },
      false,

@@ -4,7 +4,10 @@
 #include "runtime/os.h"
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -234,6 +237,13 @@ TEST(CopyData, CopiesTheRestOfAFileOrAPipeAndAFullDiskIsDiskFull) {
 TEST(CheckListable, ExistingDirectoriesAndFilesPassEverythingElseIsPathNotFound) {
   const KindsFixture f;
   const std::string in = f.dir.path + "\\";
+  // A socket, and a device node of the null device's numbers made here.
+  const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, (f.dir / "socket").c_str());
+  ASSERT_EQ(::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const bool device = ::mknod((f.dir / "null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0;
   struct Case {
     std::string name;
     os::Listable listable;
@@ -245,8 +255,11 @@ TEST(CheckListable, ExistingDirectoriesAndFilesPassEverythingElseIsPathNotFound)
       {in + "sub\\", os::Listable::kDirectory, 0},
       {in + "to-sub", os::Listable::kDirectory, 0},
       {in + "file.dat", os::Listable::kDirectoryOrFile, 0},
-      {in + "fifo", os::Listable::kDirectoryOrFile, 0},
+      {in + "to-file", os::Listable::kDirectoryOrFile, 0},
       {in + "sub", os::Listable::kDirectoryOrFile, 0},
+      // DIR lists no pipe, socket or device: none is a file area.
+      {in + "fifo", os::Listable::kDirectoryOrFile, 76},
+      {in + "socket", os::Listable::kDirectoryOrFile, 76},
       {in + "file.dat", os::Listable::kDirectory, 76},
       {in + "file.dat\\", os::Listable::kDirectory, 76},
       {in + "file.dat\\x", os::Listable::kDirectoryOrFile, 76},
@@ -257,6 +270,10 @@ TEST(CheckListable, ExistingDirectoriesAndFilesPassEverythingElseIsPathNotFound)
   for (const Case& c : cases) {
     EXPECT_EQ(run_error_of([&] { os::check_listable(c.name, c.listable); }), c.number) << c.name;
   }
+  ::close(socket);
+  if (!device) GTEST_SKIP() << "cannot make a device node (not root)";
+  EXPECT_EQ(run_error_of([&] { os::check_listable(in + "null", os::Listable::kDirectoryOrFile); }),
+            76);
 }
 
 TEST(RemoveUnlessPlainFile, RemovesLinksPipesEmptyDirectoriesAndSecondNames) {

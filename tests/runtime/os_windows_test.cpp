@@ -70,15 +70,33 @@ TEST(OsWindows, AReadAtAnOffsetLeavesThePositionAndACopyTakesTheRest) {
 }
 
 // cmd.exe reads "/C" and the command from the rest of its line; its exit
-// status comes back, and the status of an interrupted program is -1 and a
-// break request.
-TEST(OsWindows, TheInterpreterRunsTheCommandAndItsExitStatusComesBack) {
-  EXPECT_EQ(os::run_interpreter(test::kComspec, "exit 7"), 7);
-  EXPECT_EQ(os::run_interpreter(test::kComspec, "if exist \"no such\" (exit 3) else exit 0"), 0);
-  const test::ScopedEnv status("FILESCREENS_EXIT_STATUS", "C000013A");
-  os::clear_break_request();
-  EXPECT_EQ(os::run_interpreter(test::kExitStatusProgram, "ignored"), -1);
-  EXPECT_TRUE(os::break_requested());
+// status comes back. A program that an interrupt ended makes a break
+// request; one that crashed or was terminated by force (an NTSTATUS error)
+// counts as killed.
+TEST(OsWindows, TheInterpreterRunsTheCommandAndSaysHowItEnded) {
+  const os::InterpreterEnd exited = os::run_interpreter(test::kComspec, "exit 7");
+  EXPECT_EQ(exited.ending, os::Ending::kExited);
+  EXPECT_EQ(exited.status, 7);
+  EXPECT_EQ(os::run_interpreter(test::kComspec, "if exist \"no such\" (exit 3) else exit 0").status,
+            0);
+  struct Case {
+    const char* status;
+    os::Ending ending;
+    bool break_request;
+  };
+  const Case cases[] = {
+      {"C000013A", os::Ending::kInterrupted, true},
+      {"C0000005", os::Ending::kKilled, false},
+      {"FFFFFFFF", os::Ending::kKilled, false},
+      {"BFFFFFFF", os::Ending::kExited, false},
+  };
+  for (const Case& c : cases) {
+    const test::ScopedEnv status("FILESCREENS_EXIT_STATUS", c.status);
+    os::clear_break_request();
+    EXPECT_EQ(os::run_interpreter(test::kExitStatusProgram, "ignored").ending, c.ending)
+        << c.status;
+    EXPECT_EQ(os::break_requested(), c.break_request) << c.status;
+  }
   os::clear_break_request();
 }
 

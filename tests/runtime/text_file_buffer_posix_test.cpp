@@ -1,5 +1,6 @@
 // Text files on a disk that is full: /dev/full, where every write fails
-// with "no space left", stands in for it.
+// with "no space left", stands in for it, and so does the file-size limit.
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,7 +9,7 @@
 #include "runtime/run_frame.h"
 #include "runtime/text_file.h"
 #include "support/run_error_test_util.h"
-#include "support/test_support.h"
+#include "support/test_support_posix.h"
 
 namespace filescreens {
 namespace {
@@ -89,20 +90,24 @@ TEST(TextFileBuffer, FrameReportsAFailingFlush) {
 
 // The whole program: a screen that cannot be written is reported at the
 // step that wrote it, although its bytes reach the disk only at the close.
-TEST(TextFileBuffer, ScreenOnAFullDiskIsError61) {
-  if (!have_full_device()) GTEST_SKIP() << "no " << kFullDevice;
+// The file-size limit (ulimit -f) makes the bulletin's write fail as a full
+// disk does: the run ignores SIGXFSZ, which would otherwise end it unreported.
+TEST(TextFileBuffer, ScreenPastTheFileSizeLimitIsError61) {
   TempDir dir;
   ::mkdir((dir / "board").c_str(), 0755);
   ::mkdir((dir / "display").c_str(), 0755);
   write_bytes(dir / "board/A.ZIP", "");
-  // The bulletin is a link to the full device: a screen is always written in
-  // the staging directory.
-  ::symlink(kFullDevice.c_str(), (dir / "FULL.TXT").c_str());
   write_bytes(dir / "board.cfg",
-              "display\r\nFULL.TXT\r\nNONE\r\nboard\r\nNONE\r\n1\r\n2\r\n3\r\n4\r\n");
-  const test::ChildResult result = test::run_child(
-      {test::kFilescreens, "board.cfg"}, {dir.path, {{"COMSPEC", test::kInterpreter}}, ""});
+              "display\r\nSCREEN.TXT\r\nNONE\r\nboard\r\nNONE\r\n1\r\n2\r\n3\r\n4\r\n");
+  // Room for the listings of one name, not for a screen of 7 lines.
+  const test::ChildResult result = test::run_child_prepared(
+      {test::kFilescreens, "board.cfg"}, {dir.path, {{"COMSPEC", test::kInterpreter}}, ""}, [] {
+        const rlimit limit{300, 300};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+      });
+  EXPECT_EQ(result.exit_code, 61) << result.err;
   EXPECT_NE(result.err.find("Error 61 at pgm-ctr: 303"), std::string::npos) << result.err;
+  EXPECT_EQ(read_bytes(dir / "SCREEN.TXT").size(), 300u);
 }
 
 }  // namespace

@@ -124,6 +124,9 @@ inline const std::string kFakeInterpreter = FILESCREENS_FAKE_INTERPRETER_BIN;
 // A stand-in for a board node: holds the file of its first argument open for
 // the milliseconds of its second (tests/helpers/hold_file.cpp).
 inline const std::string kHoldFileProgram = FILESCREENS_HOLD_FILE_BIN;
+// An interpreter that runs the one in FILESCREENS_REAL_COMSPEC and then makes
+// the file FILESCREENS_UPLOAD once (tests/helpers/upload_after_listing.cpp).
+inline const std::string kUploadAfterListing = FILESCREENS_UPLOAD_AFTER_LISTING_BIN;
 // What the fake interpreter records when run_command runs the command: on
 // POSIX hosts "/C" and the command as two arguments (no argument for an
 // empty command); on Windows the command tail " /C <command>" as written.

@@ -60,7 +60,8 @@ struct Pipes {
   int in[2], out[2], err[2];
 };
 
-pid_t fork_child(const std::vector<std::string>& argv, const ChildOptions& options, Pipes& p) {
+pid_t fork_child(const std::vector<std::string>& argv, const ChildOptions& options, Pipes& p,
+                 const std::function<void()>& prepare = nullptr) {
   if (::pipe(p.out) != 0 || ::pipe(p.err) != 0 || ::pipe(p.in) != 0) {
     throw std::runtime_error("pipe failed");
   }
@@ -85,6 +86,7 @@ pid_t fork_child(const std::vector<std::string>& argv, const ChildOptions& optio
          ::setuid(static_cast<uid_t>(options.user_id)) != 0)) {
       ::_exit(125);
     }
+    if (prepare) prepare();
     std::vector<char*> args;
     for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
@@ -112,8 +114,13 @@ void collect(pid_t pid, int out_fd, int err_fd, ChildResult& result) {
 }  // namespace
 
 ChildResult run_child(const std::vector<std::string>& argv, const ChildOptions& options) {
+  return run_child_prepared(argv, options, nullptr);
+}
+
+ChildResult run_child_prepared(const std::vector<std::string>& argv, const ChildOptions& options,
+                               const std::function<void()>& prepare) {
   Pipes p;
-  const pid_t pid = fork_child(argv, options, p);
+  const pid_t pid = fork_child(argv, options, p, prepare);
   std::thread feeder([&] {
     const char* data = options.input.data();
     std::size_t left = options.input.size();
@@ -132,9 +139,14 @@ ChildResult run_child(const std::vector<std::string>& argv, const ChildOptions& 
 }
 
 StartedChild start_child(const std::vector<std::string>& argv, const ChildOptions& options) {
+  return start_child_prepared(argv, options, nullptr);
+}
+
+StartedChild start_child_prepared(const std::vector<std::string>& argv, const ChildOptions& options,
+                                  const std::function<void()>& prepare) {
   Pipes p;
   StartedChild child;
-  child.pid = fork_child(argv, options, p);
+  child.pid = fork_child(argv, options, p, prepare);
   ::close(p.in[1]);
   child.out_fd = p.out[0];
   child.err_fd = p.err[0];

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,14 @@ namespace filescreens::test {
 
 // The user id tests run unprivileged children as when they run as root.
 constexpr int kNobody = 65534;
+
+// run_child and start_child with prepare run in the child just before the
+// program starts (to close descriptors, set signal actions or limits that
+// the program inherits).
+ChildResult run_child_prepared(const std::vector<std::string>& argv, const ChildOptions& options,
+                               const std::function<void()>& prepare);
+StartedChild start_child_prepared(const std::vector<std::string>& argv, const ChildOptions& options,
+                                  const std::function<void()>& prepare);
 
 // A tmpfs of the given size mounted at dir (made when missing) for as long as
 // the value lives. Only root may mount: otherwise, or when the mount fails,
