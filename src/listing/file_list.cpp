@@ -92,9 +92,9 @@ constexpr int kListingAttempts = 3;
 // The last of those empty listings. cmd.exe, whose status says nothing of
 // what it wrote, ends a DIR that found nothing or failed with a status other
 // than 0, after its message: with names there, it could not list them. A DIR
-// that ended well wrote nothing it listed: a full disk. Where the status
-// tells (filescreens-cmd, which matches as the probe does), a failure or a
-// cut listing has shown in it already, and the run believes the disk full.
+// that ended well listed names it could not write: a full disk. Where the
+// status tells (filescreens-cmd, which matches as the probe does), failures
+// and cut listings have shown in it already; the run believes the disk full.
 [[noreturn]] void raise_empty_listing(int status) {
   if (os::interpreter_status_tells() || status == kCommandDone) {
     raise_run_error(ErrorNumber::kDiskFull);
