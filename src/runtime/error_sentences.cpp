@@ -107,7 +107,7 @@ constexpr Wording kWordings[] = {
      "the command interpreter could not list {4}, where this system finds names: its listing "
      "stayed empty and it ended with a status that says it failed (its message, shown unless the "
      "run is quiet, says why)",
-     kLeftOut},
+     kShown},
     {L::kListingRefused, kOtherwise, "the command interpreter could not list {4}", kShown},
     {L::kBulletinOpenList, kOtherwise,
      "the filtered list \"temp2.dat\" cannot be opened for the bulletin", kShown},
