@@ -1,5 +1,7 @@
 #include "listing/file_list.h"
 
+#include <optional>
+
 #include "runtime/commands.h"
 #include "runtime/dos_pattern.h"
 #include "runtime/os.h"
@@ -43,12 +45,15 @@ std::string listed_directory(const std::string& listed_dir) {
 
 // Whether a listing of listed_dir shows any entry, asked of the directory
 // itself: DIR shows the same normal files and directories, no hidden one.
+// The pattern is matched as the interpreter matches it: by the host's own
+// search where it uses that (cmd.exe), else by the DOS rule.
 bool lists_something(const std::string& listed_dir) {
   std::string pattern = listed_dir;
   if (listed_dir.empty() || os::is_directory(listed_dir)) {
     const char last = listed_dir.empty() ? '\\' : listed_dir.back();
     pattern = last == '\\' || last == '/' ? listed_dir + "*" : listed_dir + "\\*";
   }
+  if (const std::optional<bool> found = os::interpreter_search_finds(pattern)) return *found;
   return !first_match(pattern, kFilesAndDirectories).empty();
 }
 
@@ -79,9 +84,24 @@ void check_disk_mounted(const std::string& listed_dir) {
 }
 
 // An empty listing although the directory shows names is a listing cut short
-// (a full disk) or one made just before a first upload: it is made again, at
-// most this many times in all, before the run believes the disk full.
+// (a full disk), one made just before a first upload, or one the interpreter
+// could not make: it is made again, at most this many times in all, before
+// the run believes one of those.
 constexpr int kListingAttempts = 3;
+
+// The last of those empty listings. cmd.exe, whose status says nothing of
+// what it wrote, ends a DIR that found nothing or failed with a status other
+// than 0, after its message: with names there, it could not list them. A DIR
+// that ended well listed names it could not write: a full disk. Where the
+// status tells (filescreens-cmd, which matches as the probe does), failures
+// and cut listings have shown in it already; the run believes the disk full.
+[[noreturn]] void raise_empty_listing(int status) {
+  if (os::interpreter_status_tells() || status == kCommandDone) {
+    raise_run_error(ErrorNumber::kDiskFull);
+  }
+  at(Location::kListingRefused);
+  raise_run_error(ErrorNumber::kDeviceFailure);
+}
 
 // Runs the listing until it can be used and returns temp.dat opened for
 // reading: never a listing the interpreter did not finish, nor an empty one
@@ -104,7 +124,7 @@ FileNumber make_listing(const std::string& listed_dir) {
       check_disk_mounted(listed_dir);
       return raw;
     }
-    if (attempt == kListingAttempts) raise_run_error(ErrorNumber::kDiskFull);
+    if (attempt == kListingAttempts) raise_empty_listing(status);
     close_file(raw);
   }
 }

@@ -103,6 +103,12 @@ constexpr Wording kWordings[] = {
      kLeftOut},
     {L::kListingMounted, kOtherwise,
      "whether a disk is mounted at the listed directory {4} cannot be told", kShown},
+    {L::kListingRefused, N::kDeviceFailure,
+     "the command interpreter could not list {4}, where this system finds names: its listing "
+     "stayed empty and it ended with a status that says it failed (its message, shown unless the "
+     "run is quiet, says why)",
+     kShown},
+    {L::kListingRefused, kOtherwise, "the command interpreter could not list {4}", kShown},
     {L::kBulletinOpenList, kOtherwise,
      "the filtered list \"temp2.dat\" cannot be opened for the bulletin", kShown},
     {L::kBulletinOpenScreen, N::kBadFileName,

@@ -24,6 +24,7 @@ enum class Location : std::int32_t {
   kListingLength = 205,        // measuring temp2.dat
   kListingDeleteRaw = 206,     // deleting temp.dat
   kListingMounted = 207,       // an empty listing: checking that listed_dir's disk is mounted
+  kListingRefused = 208,       // an empty listing of names there: whether the interpreter failed
 
   // Bulletin writer.
   kBulletinOpenList = 301,    // opening temp2.dat for reading

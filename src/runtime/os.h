@@ -129,6 +129,14 @@ void check_listable(const std::string& name, Listable listable);
 // show (a test hook: FILESCREENS_TEST_FSTAB names another fstab). Windows:
 // false.
 bool is_unmounted_disk(const std::string& dir);
+// Whether the host's interpreter, matching the pattern its own way, finds an
+// entry that its DIR shows (a file or a directory, neither hidden nor a
+// system entry; "." and ".." left out); nullopt where the interpreter matches
+// by the DOS rule of dos_pattern.h instead, which the caller applies. Never
+// fails but for a NUL: a search that cannot be made finds nothing. POSIX:
+// nullopt (filescreens-cmd). Windows: FindFirstFileW on the pattern, as
+// cmd.exe searches ("*1.ZIP" takes only names ending in 1).
+std::optional<bool> interpreter_search_finds(const std::string& pattern);
 // Removes the entry unless it is a plain file (a regular file under this one
 // name): a link (itself, not what it leads to), a pipe, a device, an empty
 // directory (one that holds something is 75), or a file that is reached by

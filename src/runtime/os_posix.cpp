@@ -596,6 +596,11 @@ bool is_unmounted_disk(const std::string& dir) {
   return !path.empty() && fstab_mounts_at(path) && !mounted_at(path);
 }
 
+// filescreens-cmd matches by the DOS rule, which the caller applies itself.
+std::optional<bool> interpreter_search_finds(const std::string&) {
+  return std::nullopt;
+}
+
 void remove_unless_plain_file(const std::string& name) {
   const std::string host = host_path(name);
   struct stat st;

@@ -602,6 +602,20 @@ bool is_unmounted_disk(const std::string&) {
   return false;
 }
 
+// cmd.exe's DIR asks FindFirstFileW for the pattern itself, and leaves out
+// what has the HIDDEN or SYSTEM attribute; a link is shown as it stands.
+std::optional<bool> interpreter_search_finds(const std::string& pattern) {
+  WIN32_FIND_DATAW found;
+  HANDLE search = ::FindFirstFileW(wide_path(pattern).c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  const SearchCloser closer{search};
+  const DWORD not_shown = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+  do {
+    if (!is_dot_entry(found.cFileName) && (found.dwFileAttributes & not_shown) == 0) return true;
+  } while (::FindNextFileW(search, &found));
+  return false;
+}
+
 void remove_unless_plain_file(const std::string& name) {
   const std::wstring path = wide_path(name);
   const DWORD attributes = attributes_of(path);

@@ -85,6 +85,20 @@ TEST_F(FileList, TheRealInterpreterOnAnEmptyListedDirListsTheCurrentDirectory) {
   EXPECT_EQ(read_bytes(dir / "temp2.dat"), "FILES\r\nTEMP.DAT\r\nUPLOAD.ZIP\r\n");
 }
 
+// filescreens-cmd matches as the probe does and tells its failures in its
+// status: its "File Not Found" that the directory keeps belying is made three
+// times in all, then believed a full disk, as the empty listing of a command
+// that ended well is.
+TEST_F(FileList, NothingListedThatTheDirectoryKeepsBelyingIsADiskFull) {
+  write_bytes(dir / "files/ARC.ZIP", "");
+  use_fake_interpreter("", kNothingListed);
+  test::set_env("COMSPEC", test::kUploadAfterListing);
+  const ScopedEnv real("FILESCREENS_REAL_COMSPEC", test::kFakeInterpreter);
+  const ScopedEnv calls("FILESCREENS_CALLS", work / "calls");
+  expect_listing_ends(61, "nothing listed, ARC.ZIP there");
+  EXPECT_EQ(read_bytes(work / "calls"), "listed\nlisted\nlisted\n");
+}
+
 // The status of filescreens-cmd says whether it finished its listing: done,
 // or nothing to list. Any other status, or an end by a signal (the
 // out-of-memory killer, a crash, the file-size limit) after whole lines,

@@ -102,9 +102,9 @@ TEST_F(FileList, FailuresCarryTheirStepLocation) {
 // A listing that the interpreter could not write whole (a full disk) is
 // error 61 of the listing command, before temp2.dat is begun: its data (up to
 // a Ctrl-Z, as the filter reads it) cut inside a line, empty although the
-// directory holds names (three listings in a row), or told by the status of
-// filescreens-cmd. An empty listing of a directory that shows nothing is an
-// empty list.
+// command ended well and the directory holds names (three listings in a row),
+// or told by the status of filescreens-cmd. An empty listing of a directory
+// that shows nothing is an empty list.
 TEST_F(FileList, AListingNotWrittenWholeIsADiskFull) {
   struct Case {
     const char* what;
@@ -122,8 +122,8 @@ TEST_F(FileList, AListingNotWrittenWholeIsADiskFull) {
        "a.zip\x1a"
        "b.zip\r\n",
        0, nullptr, 61},
-      {"empty, the directory holds a name", "", kNothingListed, "ARC.ZIP", 61},
-      {"empty, the directory holds a directory", "", kNothingListed, "SUB/", 61},
+      {"empty, the directory holds a name", "", kCommandDone, "ARC.ZIP", 61},
+      {"empty, the directory holds a directory", "", kCommandDone, "SUB/", 61},
       {"only a Ctrl-Z, the directory holds a name", "\x1a", 0, "ARC.ZIP", 61},
       {"complete, the status says otherwise", "ARC.ZIP\r\n", kOutputNotWritten, "ARC.ZIP", 61},
       {"empty, the status says otherwise", "", kOutputNotWritten, nullptr, 61},
@@ -148,8 +148,9 @@ TEST_F(FileList, AListingNotWrittenWholeIsADiskFull) {
 }
 
 // A name that arrives after an empty listing (a first upload) is listed
-// by the next listing; an empty listing that the directory keeps belying is
-// made three times in all, then believed a full disk.
+// by the next listing; an empty listing of a command that ended well, which
+// the directory keeps belying, is made three times in all, then believed a
+// full disk.
 TEST_F(FileList, AnEmptyListingIsMadeAgainWhileTheDirectoryShowsNames) {
   test::set_env("COMSPEC", test::kUploadAfterListing);
   const ScopedEnv real("FILESCREENS_REAL_COMSPEC", test::kComspec);
@@ -160,7 +161,7 @@ TEST_F(FileList, AnEmptyListingIsMadeAgainWhileTheDirectoryShowsNames) {
   EXPECT_EQ(read_bytes(work / "calls"), "listed\nlisted\n");
 
   std::filesystem::remove(work / "calls");
-  use_fake_interpreter("", kNothingListed);  // an empty listing, always
+  use_fake_interpreter("", kCommandDone);  // an empty listing, always
   test::set_env("COMSPEC", test::kUploadAfterListing);
   test::set_env("FILESCREENS_REAL_COMSPEC", test::kFakeInterpreter);
   EXPECT_EQ(run_error_of([] { build_file_list("files"); }), 61);

@@ -1,7 +1,8 @@
 // Whole runs on Windows with wine's cmd.exe as the interpreter: what only
 // Windows has. The environment's names have no case; cmd.exe expands "%"
-// inside quotes; a screen a board node holds open cannot be replaced for a
-// while; Ctrl+Break ends a run as cmd.exe shows an interrupted program.
+// inside quotes and matches patterns its own way; a screen a board node
+// holds open cannot be replaced for a while; Ctrl+Break ends a run as
+// cmd.exe shows an interrupted program.
 #include <windows.h>
 
 #include <chrono>
@@ -69,6 +70,98 @@ TEST(EndToEndWindows, APercentInAValueIsError64BeforeAnyCommand) {
                             "can quote\n");
   EXPECT_EQ(list_names(board.dir.path), (Names{"100%", "board.cfg", "display", "files"}));
   EXPECT_EQ(read_bytes(board / "display/NEWFILES.BBS"), "old bulletin");
+}
+
+// The names a screen of a board lists: its rows in the board's entry colours.
+Names listed_in(const std::string& screen) {
+  const std::string row_start = "@X1B" + std::string(20, ' ');
+  Names names;
+  for (const std::string& line : crlf_lines(screen)) {
+    if (line.rfind(row_start, 0) != 0) continue;
+    names.push_back(
+        line.substr(row_start.size(), line.find_last_not_of(' ') + 1 - row_start.size()));
+  }
+  return names;
+}
+
+// cmd.exe matches a pattern its own way: "*1.ZIP" takes only the names that
+// end in 1, where the DOS rule takes every .ZIP. An empty listing is checked
+// with the same search, so a pattern that cmd.exe finds nothing for (or only
+// a hidden name) is an empty file area: its stale screens go.
+TEST(EndToEndWindows, APatternListsWhatCmdExeMatches) {
+  struct Case {
+    Names files;
+    const char* hidden;  // a hidden file besides them, or nullptr
+    Names listed;
+  };
+  const Case cases[] = {
+      {{"A.ZIP", "B1.ZIP", "C11.ZIP", "D1.TXT"}, nullptr, {"B1.ZIP", "C11.ZIP"}},
+      {{"A.ZIP", "B.ZIP"}, nullptr, {}},
+      {{"A.ZIP"}, "H1.ZIP", {}},
+  };
+  for (const Case& c : cases) {
+    const Board board;
+    write_bytes(board / "board.cfg",
+                "display\r\nNEWFILES.BBS\r\nLOGON.BBS\r\nfiles\\*1.ZIP\r\n"
+                "NEW FILES\r\n1\r\n9\r\nE\r\nB\r\n");
+    board.add_files(c.files);
+    if (c.hidden != nullptr) {
+      board.add_files({c.hidden});
+      ASSERT_TRUE(
+          ::SetFileAttributesA((board / "files/" + c.hidden).c_str(), FILE_ATTRIBUTE_HIDDEN));
+    }
+    write_bytes(board / "display/NEWFILES.BBS", "old bulletin");
+    const ChildResult result = board.run();
+    const std::string what = testing::PrintToString(c.files);
+    EXPECT_EQ(result.exit_code, 0) << what << result.err;
+    if (c.listed.empty()) {
+      EXPECT_EQ(list_names(board / "display"), Names{}) << what;
+    } else {
+      EXPECT_EQ(listed_in(read_bytes(board / "display/NEWFILES.BBS")), c.listed) << what;
+    }
+  }
+}
+
+// cmd.exe ends a DIR that found nothing or failed with status 1, after its
+// message. An empty listing with that status while the directory shows names
+// (a stand-in plays cmd.exe refusing) is made three times in all, then is
+// error 57 at 208, the interpreter's failure; with status 0 it stays a
+// listing cut short, 61 at 201. display/ keeps its screens either way.
+TEST(EndToEndWindows, AListingCmdExeCouldNotMakeIsError57NotADiskFull) {
+  struct Case {
+    const char* status;
+    int exit_code;
+    std::string report;
+  };
+  const Case cases[] = {
+      {"1", 57,
+       "Error 57 at pgm-ctr: 208\nfilescreens: the command interpreter could not list \"files\" "
+       "(line 4 of board.cfg), where this system finds names: its listing stayed empty and it "
+       "ended with a status that says it failed (its message, shown unless the run is quiet, "
+       "says why)\n"},
+      {"0", 61,
+       "Error 61 at pgm-ctr: 201\nfilescreens: the command interpreter could not write the whole "
+       "listing of \"files\" (line 4 of board.cfg) into \"temp.dat\": the staging directory's "
+       "disk is full\n"},
+  };
+  for (const Case& c : cases) {
+    const Board board;
+    board.add_files(kTwoFiles);
+    write_bytes(board / "display/NEWFILES.BBS", "old bulletin");
+    const TempDir work;
+    write_bytes(work / "listing", "");
+    const ChildResult result = board.run({{"COMSPEC", test::kUploadAfterListing},
+                                          {"FILESCREENS_REAL_COMSPEC", test::kFakeInterpreter},
+                                          {"FILESCREENS_CALLS", work / "calls"},
+                                          {"FILESCREENS_FAKE_FROM", work / "listing"},
+                                          {"FILESCREENS_FAKE_TO", "temp.dat"},
+                                          {"FILESCREENS_FAKE_STATUS", c.status}});
+    EXPECT_EQ(result.exit_code, c.exit_code) << c.status << result.err;
+    EXPECT_EQ(result.err, kReading + "\n" + c.report) << c.status;
+    EXPECT_EQ(read_bytes(work / "calls"), "listed\nlisted\nlisted\n") << c.status;
+    EXPECT_EQ(list_names(board / "display"), Names{"NEWFILES.BBS"}) << c.status;
+    EXPECT_EQ(read_bytes(board / "display/NEWFILES.BBS"), "old bulletin") << c.status;
+  }
 }
 
 // A board node that shows the bulletin holds it open without FILE_SHARE_DELETE.
