@@ -150,7 +150,11 @@ TEST(EndToEndWindows, ACommandEndedByForceIsError57AndKeepsTheScreens) {
     const ChildResult result =
         board.run({{"COMSPEC", test::kExitStatusProgram}, {"FILESCREENS_EXIT_STATUS", status}});
     EXPECT_EQ(result.exit_code, 57) << status << result.err;
-    EXPECT_EQ(result.err, kReading + "\nError 57 at pgm-ctr: 201\n") << status;
+    EXPECT_EQ(result.err, kReading +
+                              "\nError 57 at pgm-ctr: 201\nfilescreens: the command interpreter "
+                              "did not finish the listing of \"files\" (line 4 of board.cfg): it "
+                              "was killed, or it ended with a status that says it failed\n")
+        << status;
     EXPECT_EQ(list_names(board / "display"), Names{"NEWFILES.BBS"}) << status;
     EXPECT_EQ(read_bytes(board / "display/NEWFILES.BBS"), "old bulletin") << status;
   }
