@@ -1,7 +1,9 @@
 // Whole runs on Windows with wine's cmd.exe as the interpreter: what only
 // Windows has. The environment's names have no case; cmd.exe expands "%"
-// inside quotes; a screen a board node holds open cannot be replaced for a
-// while; Ctrl+Break ends a run as cmd.exe shows an interrupted program.
+// inside quotes, reads "/" as a switch, takes no \\?\ path, may have delayed
+// expansion on and hands over the blanks before a redirection; a screen a
+// board node holds open cannot be replaced for a while; Ctrl+Break ends a run
+// as cmd.exe shows an interrupted program.
 #include <windows.h>
 
 #include <chrono>
