@@ -1,9 +1,7 @@
 // Whole runs on Windows with wine's cmd.exe as the interpreter: what only
 // Windows has. The environment's names have no case; cmd.exe expands "%"
-// inside quotes, reads "/" as a switch, takes no \\?\ path, may have delayed
-// expansion on and hands over the blanks before a redirection; a screen a
-// board node holds open cannot be replaced for a while; Ctrl+Break ends a run
-// as cmd.exe shows an interrupted program.
+// inside quotes; a screen a board node holds open cannot be replaced for a
+// while; Ctrl+Break ends a run as cmd.exe shows an interrupted program.
 #include <windows.h>
 
 #include <chrono>
@@ -72,6 +70,167 @@ TEST(EndToEndWindows, APercentInAValueIsError64BeforeAnyCommand) {
   EXPECT_EQ(list_names(board.dir.path), (Names{"100%", "board.cfg", "display", "files"}));
   EXPECT_EQ(read_bytes(board / "display/NEWFILES.BBS"), "old bulletin");
 }
+
+// A board node that shows the bulletin holds it open without FILE_SHARE_DELETE.
+struct HeldScreen {
+  explicit HeldScreen(const std::string& path)
+      : handle(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+  ~HeldScreen() { release(); }
+  void release() {
+    if (handle != INVALID_HANDLE_VALUE) ::CloseHandle(handle);
+    handle = INVALID_HANDLE_VALUE;
+  }
+  HANDLE handle;
+};
+
+// A node that holds the bulletin for 3 s (a caller's download) is waited for,
+// with one console line; a node that holds on past the wait is in
+// publish_windows_test.cpp, with the wait shortened.
+TEST(EndToEndWindows, AScreenHeldForSecondsIsWaitedForWithOneLine) {
+  const Board board;
+  board.add_files(kTwoFiles);
+  write_bytes(board / "display/NEWFILES.BBS", "old bulletin");
+  HeldScreen held(board / "display/NEWFILES.BBS");
+  ASSERT_NE(held.handle, INVALID_HANDLE_VALUE);
+  std::thread node([&] {
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    held.release();
+  });
+  const auto start = std::chrono::steady_clock::now();
+  const ChildResult result = board.run();
+  const auto waited = std::chrono::steady_clock::now() - start;
+  node.join();
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  const std::string line = "Waiting for another program to close display\\NEWFILES.BBS\n";
+  const std::size_t at = result.err.find(line);
+  EXPECT_NE(at, std::string::npos) << result.err;
+  EXPECT_EQ(result.err.find(line, at + 1), std::string::npos) << result.err;
+  EXPECT_GE(waited, std::chrono::milliseconds(2900));
+  EXPECT_EQ(read_bytes(board / "display/NEWFILES.BBS"), read_bytes(board / "NEWFILES.BBS"));
+}
+
+TEST(EndToEndWindows, AScreenReleasedWithinTheRetriesIsReplaced) {
+  const Board board;
+  board.add_files(kTwoFiles);
+  write_bytes(board / "display/NEWFILES.BBS", "old bulletin");
+  HeldScreen held(board / "display/NEWFILES.BBS");
+  ASSERT_NE(held.handle, INVALID_HANDLE_VALUE);
+  std::thread node([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    held.release();
+  });
+  const ChildResult result = board.run();
+  node.join();
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(read_bytes(board / "display/NEWFILES.BBS"), read_bytes(board / "NEWFILES.BBS"));
+}
+
+// A command that Ctrl+C ended (cmd.exe's status 0xC000013A) ends the run the
+// same way, before the listing is used; display/ keeps its screens.
+TEST(EndToEndWindows, ACommandEndedByABreakEndsTheRunWithTheControlCExitStatus) {
+  const Board board;
+  board.add_files(kTwoFiles);
+  write_bytes(board / "display/NEWFILES.BBS", "old bulletin");
+  const ChildResult result =
+      board.run({{"COMSPEC", test::kExitStatusProgram}, {"FILESCREENS_EXIT_STATUS", "C000013A"}});
+  EXPECT_EQ(static_cast<DWORD>(result.exit_code), 0xC000013Au) << result.err;
+  EXPECT_EQ(result.err, kReading);
+  EXPECT_EQ(list_names(board / "display"), Names{"NEWFILES.BBS"});
+  EXPECT_EQ(read_bytes(board / "display/NEWFILES.BBS"), "old bulletin");
+}
+
+// A command that crashed or was terminated by force (an NTSTATUS error as its
+// exit status) ends the run with error 57 before the listing is used.
+TEST(EndToEndWindows, ACommandEndedByForceIsError57AndKeepsTheScreens) {
+  for (const char* status : {"C0000005", "FFFFFFFF"}) {
+    const Board board;
+    board.add_files(kTwoFiles);
+    write_bytes(board / "display/NEWFILES.BBS", "old bulletin");
+    const ChildResult result =
+        board.run({{"COMSPEC", test::kExitStatusProgram}, {"FILESCREENS_EXIT_STATUS", status}});
+    EXPECT_EQ(result.exit_code, 57) << status << result.err;
+    EXPECT_EQ(result.err, kReading + "\nError 57 at pgm-ctr: 201\n" +
+                              "filescreens: the command interpreter did not finish the listing "
+                              "of \"files\" (line 4 of board.cfg): it was killed, or it ended "
+                              "with a status that says it failed\n")
+        << status;
+    EXPECT_EQ(list_names(board / "display"), Names{"NEWFILES.BBS"}) << status;
+    EXPECT_EQ(read_bytes(board / "display/NEWFILES.BBS"), "old bulletin") << status;
+  }
+}
+
+// This process holds a board's staging lock in a thread of its own: the
+// system lets the lock go when that thread ends.
+struct LockHolder {
+  explicit LockHolder(const std::string& dir)
+      : thread([this, dir] {
+          const std::filesystem::path saved = std::filesystem::current_path();
+          std::filesystem::current_path(dir);
+          os::lock_current_directory(os::LockWait::kTry);
+          std::filesystem::current_path(saved);
+          locked.set_value();
+          finished.get_future().wait();
+        }) {
+    locked.get_future().wait();
+  }
+  ~LockHolder() { release(); }
+  void release() {
+    if (!thread.joinable()) return;
+    finished.set_value();
+    thread.join();
+  }
+  std::promise<void> locked, finished;
+  std::thread thread;
+};
+
+test::StartedChild start_run(const Board& board) {
+  return test::start_child({kFilescreens, "board.cfg"},
+                           {board.dir.path, {{"COMSPEC", test::kComspec}}, ""});
+}
+
+TEST(EndToEndWindows, ARunWaitsForTheStagingLockAndLeavesNoFile) {
+  const Board board;
+  board.add_files(kTwoFiles);
+  LockHolder holder(board.dir.path);
+  test::StartedChild child = start_run(board);
+  EXPECT_TRUE(test::wait_for_err(child, "Waiting for another run")) << child.err;
+  holder.release();
+  const ChildResult result = test::finish_child(child);
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(list_names(board / "display"), (Names{"LOGON.BBS", "NEWFILES.BBS"}));
+  EXPECT_EQ(list_names(board.dir.path),
+            (Names{"LOGON.BBS", "NEWFILES.BBS", "board.cfg", "display", "files"}));
+}
+
+// Ctrl+Break during the wait for the lock ends the run with
+// STATUS_CONTROL_C_EXIT; nothing in display/ changes.
+TEST(EndToEndWindows, ABreakEndsTheRunWithTheControlCExitStatus) {
+  const Board board;
+  board.add_files(kTwoFiles);
+  write_bytes(board / "display/NEWFILES.BBS", "old bulletin");
+  // The run shares this process's own new console, which the break goes
+  // through. Wine without a display has a console that takes no control
+  // events (GenerateConsoleCtrlEvent fails): the case is skipped there.
+  ::FreeConsole();
+  ::AllocConsole();
+  ::SetConsoleCtrlHandler([](DWORD) -> BOOL { return TRUE; }, TRUE);
+  if (!::GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, ::GetCurrentProcessId())) {
+    GTEST_SKIP() << "this console takes no control events (error " << ::GetLastError() << ")";
+  }
+  LockHolder holder(board.dir.path);
+  test::StartedChild child = start_run(board);
+  EXPECT_TRUE(test::wait_for_err(child, "Waiting for another run")) << child.err;
+  ::GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, static_cast<DWORD>(child.pid));
+  const ChildResult result = test::finish_child(child);
+  EXPECT_EQ(static_cast<DWORD>(result.exit_code), 0xC000013Au) << result.err;
+  EXPECT_EQ(list_names(board / "display"), Names{"NEWFILES.BBS"});
+  EXPECT_EQ(read_bytes(board / "display/NEWFILES.BBS"), "old bulletin");
+}
+
+// cmd.exe's own rules for what it is handed: delayed expansion that a
+// registry may turn on, "/" read as a switch, no \\?\ path, "%" expanded
+// inside quotes, and the blanks before a redirection kept in the tail.
 
 // A board whose configuration has the display and listed directories given.
 void configure(const Board& board, const std::string& display_dir, const std::string& listed_dir,
@@ -218,163 +377,6 @@ TEST(EndToEndWindows, TheTailAsCmdExeHandsItOver) {
     }
     EXPECT_EQ(list_names(board / "display").size(), c.published) << c.tail;
   }
-}
-
-// A board node that shows the bulletin holds it open without FILE_SHARE_DELETE.
-struct HeldScreen {
-  explicit HeldScreen(const std::string& path)
-      : handle(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
-  ~HeldScreen() { release(); }
-  void release() {
-    if (handle != INVALID_HANDLE_VALUE) ::CloseHandle(handle);
-    handle = INVALID_HANDLE_VALUE;
-  }
-  HANDLE handle;
-};
-
-// A node that holds the bulletin for 3 s (a caller's download) is waited for,
-// with one console line; a node that holds on past the wait is in
-// publish_windows_test.cpp, with the wait shortened.
-TEST(EndToEndWindows, AScreenHeldForSecondsIsWaitedForWithOneLine) {
-  const Board board;
-  board.add_files(kTwoFiles);
-  write_bytes(board / "display/NEWFILES.BBS", "old bulletin");
-  HeldScreen held(board / "display/NEWFILES.BBS");
-  ASSERT_NE(held.handle, INVALID_HANDLE_VALUE);
-  std::thread node([&] {
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    held.release();
-  });
-  const auto start = std::chrono::steady_clock::now();
-  const ChildResult result = board.run();
-  const auto waited = std::chrono::steady_clock::now() - start;
-  node.join();
-  EXPECT_EQ(result.exit_code, 0) << result.err;
-  const std::string line = "Waiting for another program to close display\\NEWFILES.BBS\n";
-  const std::size_t at = result.err.find(line);
-  EXPECT_NE(at, std::string::npos) << result.err;
-  EXPECT_EQ(result.err.find(line, at + 1), std::string::npos) << result.err;
-  EXPECT_GE(waited, std::chrono::milliseconds(2900));
-  EXPECT_EQ(read_bytes(board / "display/NEWFILES.BBS"), read_bytes(board / "NEWFILES.BBS"));
-}
-
-TEST(EndToEndWindows, AScreenReleasedWithinTheRetriesIsReplaced) {
-  const Board board;
-  board.add_files(kTwoFiles);
-  write_bytes(board / "display/NEWFILES.BBS", "old bulletin");
-  HeldScreen held(board / "display/NEWFILES.BBS");
-  ASSERT_NE(held.handle, INVALID_HANDLE_VALUE);
-  std::thread node([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    held.release();
-  });
-  const ChildResult result = board.run();
-  node.join();
-  EXPECT_EQ(result.exit_code, 0) << result.err;
-  EXPECT_EQ(read_bytes(board / "display/NEWFILES.BBS"), read_bytes(board / "NEWFILES.BBS"));
-}
-
-// A command that Ctrl+C ended (cmd.exe's status 0xC000013A) ends the run the
-// same way, before the listing is used; display/ keeps its screens.
-TEST(EndToEndWindows, ACommandEndedByABreakEndsTheRunWithTheControlCExitStatus) {
-  const Board board;
-  board.add_files(kTwoFiles);
-  write_bytes(board / "display/NEWFILES.BBS", "old bulletin");
-  const ChildResult result =
-      board.run({{"COMSPEC", test::kExitStatusProgram}, {"FILESCREENS_EXIT_STATUS", "C000013A"}});
-  EXPECT_EQ(static_cast<DWORD>(result.exit_code), 0xC000013Au) << result.err;
-  EXPECT_EQ(result.err, kReading);
-  EXPECT_EQ(list_names(board / "display"), Names{"NEWFILES.BBS"});
-  EXPECT_EQ(read_bytes(board / "display/NEWFILES.BBS"), "old bulletin");
-}
-
-// A command that crashed or was terminated by force (an NTSTATUS error as its
-// exit status) ends the run with error 57 before the listing is used.
-TEST(EndToEndWindows, ACommandEndedByForceIsError57AndKeepsTheScreens) {
-  for (const char* status : {"C0000005", "FFFFFFFF"}) {
-    const Board board;
-    board.add_files(kTwoFiles);
-    write_bytes(board / "display/NEWFILES.BBS", "old bulletin");
-    const ChildResult result =
-        board.run({{"COMSPEC", test::kExitStatusProgram}, {"FILESCREENS_EXIT_STATUS", status}});
-    EXPECT_EQ(result.exit_code, 57) << status << result.err;
-    EXPECT_EQ(result.err, kReading +
-                              "\nError 57 at pgm-ctr: 201\nfilescreens: the command interpreter "
-                              "did not finish the listing of \"files\" (line 4 of board.cfg): it "
-                              "was killed, or it ended with a status that says it failed\n")
-        << status;
-    EXPECT_EQ(list_names(board / "display"), Names{"NEWFILES.BBS"}) << status;
-    EXPECT_EQ(read_bytes(board / "display/NEWFILES.BBS"), "old bulletin") << status;
-  }
-}
-
-// This process holds a board's staging lock in a thread of its own: the
-// system lets the lock go when that thread ends.
-struct LockHolder {
-  explicit LockHolder(const std::string& dir)
-      : thread([this, dir] {
-          const std::filesystem::path saved = std::filesystem::current_path();
-          std::filesystem::current_path(dir);
-          os::lock_current_directory(os::LockWait::kTry);
-          std::filesystem::current_path(saved);
-          locked.set_value();
-          finished.get_future().wait();
-        }) {
-    locked.get_future().wait();
-  }
-  ~LockHolder() { release(); }
-  void release() {
-    if (!thread.joinable()) return;
-    finished.set_value();
-    thread.join();
-  }
-  std::promise<void> locked, finished;
-  std::thread thread;
-};
-
-test::StartedChild start_run(const Board& board) {
-  return test::start_child({kFilescreens, "board.cfg"},
-                           {board.dir.path, {{"COMSPEC", test::kComspec}}, ""});
-}
-
-TEST(EndToEndWindows, ARunWaitsForTheStagingLockAndLeavesNoFile) {
-  const Board board;
-  board.add_files(kTwoFiles);
-  LockHolder holder(board.dir.path);
-  test::StartedChild child = start_run(board);
-  EXPECT_TRUE(test::wait_for_err(child, "Waiting for another run")) << child.err;
-  holder.release();
-  const ChildResult result = test::finish_child(child);
-  EXPECT_EQ(result.exit_code, 0) << result.err;
-  EXPECT_EQ(list_names(board / "display"), (Names{"LOGON.BBS", "NEWFILES.BBS"}));
-  EXPECT_EQ(list_names(board.dir.path),
-            (Names{"LOGON.BBS", "NEWFILES.BBS", "board.cfg", "display", "files"}));
-}
-
-// Ctrl+Break during the wait for the lock ends the run with
-// STATUS_CONTROL_C_EXIT; nothing in display/ changes.
-TEST(EndToEndWindows, ABreakEndsTheRunWithTheControlCExitStatus) {
-  const Board board;
-  board.add_files(kTwoFiles);
-  write_bytes(board / "display/NEWFILES.BBS", "old bulletin");
-  // The run shares this process's own new console, which the break goes
-  // through. Wine without a display has a console that takes no control
-  // events (GenerateConsoleCtrlEvent fails): the case is skipped there.
-  ::FreeConsole();
-  ::AllocConsole();
-  ::SetConsoleCtrlHandler([](DWORD) -> BOOL { return TRUE; }, TRUE);
-  if (!::GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, ::GetCurrentProcessId())) {
-    GTEST_SKIP() << "this console takes no control events (error " << ::GetLastError() << ")";
-  }
-  LockHolder holder(board.dir.path);
-  test::StartedChild child = start_run(board);
-  EXPECT_TRUE(test::wait_for_err(child, "Waiting for another run")) << child.err;
-  ::GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, static_cast<DWORD>(child.pid));
-  const ChildResult result = test::finish_child(child);
-  EXPECT_EQ(static_cast<DWORD>(result.exit_code), 0xC000013Au) << result.err;
-  EXPECT_EQ(list_names(board / "display"), Names{"NEWFILES.BBS"});
-  EXPECT_EQ(read_bytes(board / "display/NEWFILES.BBS"), "old bulletin");
 }
 
 }  // namespace
