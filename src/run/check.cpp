@@ -5,6 +5,7 @@
 
 #include "listing/file_list.h"
 #include "publish/publish.h"
+#include "runtime/commands.h"
 #include "runtime/cp437.h"
 #include "runtime/dos_pattern.h"
 #include "runtime/error_sentences.h"
@@ -62,9 +63,9 @@ bool publishes_a_screen(const Config& config) {
 // What a run would stop with, in the words of its own report: the sentence
 // that follows the report, then the report.
 Finding run_error_finding(int line, ErrorNumber number, Location location,
-                          const std::string& name = "") {
-  const RunError error{
-      static_cast<std::int16_t>(number), static_cast<std::int32_t>(location), {name, ""}};
+                          const FailedCall& call = {}) {
+  const RunError error{static_cast<std::int16_t>(number), static_cast<std::int32_t>(location),
+                       call};
   return {line, error_sentence(error) + "; the run stops with \"Error " +
                     std::to_string(error.number) +
                     " at pgm-ctr: " + std::to_string(error.location) + "\""};
@@ -97,6 +98,29 @@ void refused_names(const Config& config, std::vector<Finding>& findings) {
                           "error 64"});
     }
   }
+}
+
+// What the host's command interpreter cannot read as the name it is (on
+// Windows a "%", a \\?\ or \\.\ prefix), by the rule of the run's own
+// commands: the run stops where it makes the command that holds the value.
+// The commands that remove the stale screens hold display_dir and the name
+// of each published screen, the bulletin's made first.
+void unreadable_names(const Config& config, std::vector<Finding>& findings) {
+  const auto flag = [&](int line, Location location) {
+    const Unquotable why = why_unquotable(value_of(config, line));
+    if (why == Unquotable::kExpanded || why == Unquotable::kPrefix) {
+      findings.push_back(
+          run_error_finding(line, ErrorNumber::kBadFileName, location, unquotable_call(why)));
+    }
+  };
+  flag(kListedLine, Location::kListingCommand);
+  const bool bulletin = is_staged_screen(config.bulletin_file);
+  const bool logon = is_staged_screen(config.logon_file);
+  if (bulletin || logon) {
+    flag(kDisplayLine, bulletin ? Location::kStaleBulletin : Location::kStaleLogon);
+  }
+  if (bulletin) flag(kBulletinLine, Location::kStaleBulletin);
+  if (logon) flag(kLogonLine, Location::kStaleLogon);
 }
 
 void screen_name(const Config& config, int line, std::vector<Finding>& findings) {
@@ -188,8 +212,8 @@ void display_directory(const Config& config, std::vector<Finding>& findings) {
     findings.push_back(
         run_error_finding(kDisplayLine, ErrorNumber::kPathNotFound, first_publishing(config)));
   } else if (!probe.writable) {
-    findings.push_back(
-        run_error_finding(kDisplayLine, ErrorNumber::kAccessDenied, first_publishing(config), dir));
+    findings.push_back(run_error_finding(kDisplayLine, ErrorNumber::kAccessDenied,
+                                         first_publishing(config), {dir, ""}));
   }
 }
 
@@ -204,7 +228,8 @@ void read_only_screens(const Config& config, std::vector<Finding>& findings) {
     const Location location =
         line == kBulletinLine ? Location::kPublishBulletin : Location::kPublishLogon;
     if (os::is_read_only(published)) {
-      findings.push_back(run_error_finding(line, ErrorNumber::kAccessDenied, location, published));
+      findings.push_back(
+          run_error_finding(line, ErrorNumber::kAccessDenied, location, {published, ""}));
     }
   }
 }
@@ -242,6 +267,7 @@ std::string visible_value(const std::string& value) {
 std::vector<Finding> value_findings(const Config& config) {
   std::vector<Finding> findings;
   refused_names(config, findings);
+  unreadable_names(config, findings);
   screen_name(config, kBulletinLine, findings);
   screen_name(config, kLogonLine, findings);
   if (!text_equal(config.logon_file, kNoneMarker) &&

@@ -11,6 +11,7 @@
 #include "runtime/program_options.h"
 #include "runtime/run_error.h"
 #include "runtime/standard_output.h"
+#include "runtime/string_ops.h"
 #include "screens/screen_writers.h"
 
 namespace filescreens {
@@ -27,6 +28,9 @@ const Option kOptions[] = {
     {"--check", Request::kCheck, false}, {"--version", Request::kVersion, false},
     {"--help", Request::kHelp, false},
 };
+
+// What may follow an option word, or the last option, and is no part of it.
+const std::string kTrailingBlanks = " \t";
 
 constexpr char kHelp[] =
     "usage: filescreens [-q] CONFIG-FILE\n"
@@ -83,9 +87,12 @@ CommandTail parse_command_tail(const std::string& tail) {
   while (pos < tail.size() && tail[pos] == '-') {
     const std::size_t end = std::min(tail.find(' ', pos), tail.size());
     const std::string word = tail.substr(pos, end - pos);
+    // cmd.exe hands over the blanks and tabs before a redirection
+    // ("--version\t> v.txt") as part of the tail.
+    const std::string bare = strip_right(word, kTrailingBlanks);
     const Option* option = nullptr;
     for (const Option& known : kOptions) {
-      if (word == known.word) option = &known;
+      if (bare == known.word) option = &known;
     }
     if (option == nullptr) {
       parsed.request = Request::kUnknownOption;
@@ -95,6 +102,7 @@ CommandTail parse_command_tail(const std::string& tail) {
     parsed.request = std::max(parsed.request, option->request);
     parsed.quiet = parsed.quiet || option->quiet;
     pos = std::min(tail.find_first_not_of(' ', end), tail.size());
+    if (tail.find_first_not_of(kTrailingBlanks, pos) == std::string::npos) pos = tail.size();
   }
   parsed.path = tail.substr(pos);
   return parsed;
@@ -107,9 +115,8 @@ int run_command_tail(const std::string& tail) {
     case Request::kHelp:
       return write_standard_output("filescreens", kHelp) ? 0 : kOutputNotWritten;
     case Request::kVersion:
-      return write_standard_output("filescreens", version_line("filescreens"))
-                 ? 0
-                 : kOutputNotWritten;
+      return write_standard_output("filescreens", version_line("filescreens")) ? 0
+                                                                               : kOutputNotWritten;
     case Request::kUnknownOption:
       console_alert("filescreens: unknown option " + parsed.unknown_option +
                     " (a file so named is ./" + parsed.unknown_option + ")");

@@ -28,9 +28,11 @@ struct CommandTail {
 };
 
 // A tail that begins with "-" begins with options, each one word ended by a
-// blank (0x20); the first word that does not begin with "-" begins the path,
-// which is the rest of the tail, blanks included. So a file whose name
-// begins with "-" is given as ./-name.
+// blank (0x20), tabs at its end left out; the first word that does not begin
+// with "-" begins the path, which is the rest of the tail, blanks included.
+// So a file whose name begins with "-" is given as ./-name. After the last
+// option, blanks and tabs alone are no path ("-q \t" asks for a run without
+// one).
 CommandTail parse_command_tail(const std::string& tail);
 
 // Does what the command tail asks: the usage text, the version, a check

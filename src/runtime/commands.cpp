@@ -135,14 +135,29 @@ void delete_matching(const std::string& pattern) {
   for (const std::string& name : matches) os::delete_file(parts.dir + name);
 }
 
-std::string literal_name(const std::string& value) {
-  // A NUL would end the argument there and cut the command short.
-  // On Windows a "%" too: cmd.exe expands %NAME% inside quotes as well.
-  if (value.find_first_of(std::string("\"\0", 2) + os::unquotable_characters()) !=
-      std::string::npos) {
-    raise_run_error(kUnquotable);
+Unquotable why_unquotable(const std::string& value) {
+  if (value.find('"') != std::string::npos) return Unquotable::kDoubleQuote;
+  if (value.find('\0') != std::string::npos) return Unquotable::kNulByte;
+  switch (os::interpreter_refusal(os::interpreter_name(value))) {
+    case os::InterpreterRefusal::kExpanded:
+      return Unquotable::kExpanded;
+    case os::InterpreterRefusal::kPrefix:
+      return Unquotable::kPrefix;
+    case os::InterpreterRefusal::kNone:
+      break;
   }
-  return needs_quotes(value) ? "\"" + value + "\"" : value;
+  return Unquotable::kNone;
+}
+
+FailedCall unquotable_call(Unquotable why) {
+  return {"", why == Unquotable::kPrefix ? kUnreadablePrefix : ""};
+}
+
+std::string literal_name(const std::string& value) {
+  const Unquotable why = why_unquotable(value);
+  if (why != Unquotable::kNone) raise_run_error(kUnquotable, unquotable_call(why));
+  const std::string name = os::interpreter_name(value);
+  return needs_quotes(name) ? "\"" + name + "\"" : name;
 }
 
 }  // namespace filescreens

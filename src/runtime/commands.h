@@ -6,6 +6,7 @@
 #include <string>
 
 #include "runtime/error_numbers.h"
+#include "runtime/run_error.h"
 #include "runtime/standard_output.h"
 
 namespace filescreens {
@@ -35,9 +36,20 @@ std::string first_match(const std::string& pattern, int attributes);
 // 53 when nothing matches, 76 for a missing directory, 75 for a read-only file.
 void delete_matching(const std::string& pattern);
 
+// Why a value cannot stand in a command as one literal name: a double quote,
+// which no quoting keeps; a NUL, which would cut the command short; or what
+// the host's interpreter cannot read as that name however it is quoted
+// (os::interpreter_refusal: on Windows a "%", a \\?\ or \\.\ prefix).
+enum class Unquotable { kNone, kDoubleQuote, kNulByte, kExpanded, kPrefix };
+Unquotable why_unquotable(const std::string& value);
+
+// The failed call that literal_name's run error carries for why, so that the
+// line in words can tell a prefix from a character.
+FailedCall unquotable_call(Unquotable why);
+
 // A configuration value as it must stand in a command so that it is read as
-// one literal name. Run error 64 when no quoting can make it literal (a
-// double quote or a NUL in it).
+// one literal name, written as the host's interpreter reads names
+// (os::interpreter_name). Run error 64 when why_unquotable finds a reason.
 std::string literal_name(const std::string& value);
 
 }  // namespace filescreens

@@ -70,6 +70,10 @@ constexpr Wording kWordings[] = {
      "COMSPEC is not set, and there is no filescreens-cmd at {name}", kLeftOut},
     {L::kListingCommand, N::kInvalidCall, "COMSPEC is not set", kLeftOut},
     {L::kListingCommand, N::kBadFileName,
+     "the listed directory {4} begins with \\\\?\\ or \\\\.\\, which the command interpreter "
+     "cannot read",
+     kLeftOut, kUnreadablePrefix},
+    {L::kListingCommand, N::kBadFileName,
      "the listed directory {4} holds a character that no command can quote", kLeftOut},
     {L::kListingCommand, N::kDiskFull,
      "the command interpreter could not write the whole listing of {4} into \"temp.dat\": "
@@ -161,11 +165,19 @@ constexpr Wording kWordings[] = {
     {L::kStaleDeleteList, kOtherwise, "the empty filtered list \"temp2.dat\" cannot be deleted",
      kShown},
     {L::kStaleBulletin, N::kBadFileName,
+     "the display directory {1} begins with \\\\?\\ or \\\\.\\, which the command "
+     "interpreter cannot read",
+     kLeftOut, kUnreadablePrefix},
+    {L::kStaleBulletin, N::kBadFileName,
      "the display directory {1} is empty, or it or the bulletin's name {2} holds a character "
      "that no command can quote",
      kShown},
     {L::kStaleBulletin, kOtherwise,
      "the old bulletin {2} cannot be removed from the display directory {1}", kShown},
+    {L::kStaleLogon, N::kBadFileName,
+     "the display directory {1} begins with \\\\?\\ or \\\\.\\, which the command "
+     "interpreter cannot read",
+     kLeftOut, kUnreadablePrefix},
     {L::kStaleLogon, N::kBadFileName,
      "the display directory {1} is empty, or it or the logon screen's name {3} holds a "
      "character that no command can quote",

@@ -205,10 +205,18 @@ bool try_delete_file(const std::string& name);
 // (Windows: the text after the program name); nullopt where the program gets
 // separate arguments (POSIX), which the caller joins.
 std::optional<std::string> raw_command_tail();
-// Characters besides the double quote that no quoting keeps literal for the
-// host's command interpreter ("%" for cmd.exe, which expands %NAME% inside
-// quotes too).
-const char* unquotable_characters();
+// A name as the host's command interpreter must read it to find the entry
+// the seam finds under it. POSIX: as it stands. Windows: "/" becomes "\", as
+// in host_path, since cmd.exe reads a "/" as the start of a switch.
+std::string interpreter_name(const std::string& name);
+// What keeps the host's command interpreter from reading a name (as
+// interpreter_name writes it) as that one name however it is quoted, besides
+// a double quote and a NUL, which no interpreter's command can hold. POSIX:
+// nothing (filescreens-cmd expands nothing). Windows: a "%" (cmd.exe expands
+// %NAME% inside quotes too) and the prefixes \\?\ and \\.\, which cmd.exe
+// cannot read.
+enum class InterpreterRefusal { kNone, kExpanded, kPrefix };
+InterpreterRefusal interpreter_refusal(const std::string& name);
 
 // The environment entries as the process received them ("NAME=value"); on
 // Windows, whose names have no case, the names are given in upper case.
@@ -243,7 +251,10 @@ struct InterpreterEnd {
 // too. Raises when it cannot start (64 for a NUL, which would cut the tail
 // short) and when its end cannot be waited for. POSIX: argv {path, "/C",
 // command}, ended by SIGINT or SIGQUIT. Windows: the command line "<path>" /C
-// command, ended by Ctrl-C (0xC000013A).
+// command, ended by Ctrl-C (0xC000013A); where the path ends in cmd.exe (in
+// any case), "<path>" /D /V:OFF /C command, so that neither the AutoRun
+// command of the registry runs first nor !NAME! is expanded in the command,
+// whatever the registry sets.
 InterpreterEnd run_interpreter(const std::string& path, const std::string& command,
                                InterpreterMessages messages = InterpreterMessages::kShown);
 // Whether the exit status of the host's interpreter says that a command

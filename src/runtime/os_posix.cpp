@@ -756,8 +756,12 @@ std::optional<std::string> raw_command_tail() {
   return std::nullopt;
 }
 
-const char* unquotable_characters() {
-  return "";
+std::string interpreter_name(const std::string& name) {
+  return name;
+}
+
+InterpreterRefusal interpreter_refusal(const std::string&) {
+  return InterpreterRefusal::kNone;
 }
 
 std::vector<std::string> environment() {

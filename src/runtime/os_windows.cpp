@@ -787,8 +787,20 @@ std::optional<std::string> raw_command_tail() {
   return to_bytes(line);
 }
 
-const char* unquotable_characters() {
-  return "%";
+std::string interpreter_name(const std::string& name) {
+  std::string read = name;
+  std::replace(read.begin(), read.end(), '/', '\\');
+  return read;
+}
+
+// The prefixes of Win32's own namespaces: the seam's calls take them, cmd.exe
+// takes neither as a path.
+InterpreterRefusal interpreter_refusal(const std::string& name) {
+  if (name.find('%') != std::string::npos) return InterpreterRefusal::kExpanded;
+  for (const char* prefix : {"\\\\?\\", "\\\\.\\"}) {
+    if (name.compare(0, std::strlen(prefix), prefix) == 0) return InterpreterRefusal::kPrefix;
+  }
+  return InterpreterRefusal::kNone;
 }
 
 // Windows keeps environment names without case; they are given here in
@@ -824,8 +836,21 @@ std::string bundled_interpreter_name() {
   return "";
 }
 
+namespace {
+
+// Whether the interpreter is cmd.exe: its path ends in cmd.exe, in any case.
+bool is_cmd_exe(const std::string& path) {
+  const std::string name = "cmd.exe";
+  return path.size() >= name.size() && names_equal(path.substr(path.size() - name.size()), name);
+}
+
+}  // namespace
+
 // The command line is the quoted path, then "/C" and the command as it
-// stands: cmd.exe reads the rest of its line as the command.
+// stands: cmd.exe reads the rest of its line as the command. Before that it
+// reads two settings of the registry: AutoRun, a command it runs first, and
+// DelayedExpansion, which expands !NAME! inside quotes too; /D skips the one
+// and /V:OFF turns the other off.
 InterpreterEnd run_interpreter(const std::string& path, const std::string& command,
                                InterpreterMessages messages) {
   if (path.find_first_of(std::string("\"\0", 2)) != std::string::npos ||
@@ -834,7 +859,7 @@ InterpreterEnd run_interpreter(const std::string& path, const std::string& comma
   }
   // cmd.exe misreads its own command line when its path is written with "/".
   std::string line = "\"" + host_path(path) + "\"";
-  if (!command.empty()) line += " /C " + command;
+  if (!command.empty()) line += (is_cmd_exe(path) ? " /D /V:OFF /C " : " /C ") + command;
   std::wstring wide_line = to_wide(line);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;

@@ -22,6 +22,9 @@ struct FailedCall {
 // a name that exists but is neither a directory nor a plain file.
 constexpr char kNotAFileArea[] =
     "it is neither a directory nor a file (a FIFO, a socket or a device)";
+// The same for a name that the host's command interpreter cannot read
+// however it is quoted, for the prefix it begins with.
+constexpr char kUnreadablePrefix[] = "it begins with a prefix that the interpreter cannot read";
 
 struct RunError {
   std::int16_t number;

@@ -48,8 +48,8 @@ TEST(Publish, StaleScreenCommands) {
        "IF EXIST C:\\BOARD\\GEN\\\\NEWFILES.BBS DEL C:\\BOARD\\GEN\\\\NEWFILES.BBS"},
       {"display", "logon.bbs", "IF EXIST display\\logon.bbs DEL display\\logon.bbs"},
       // The whole path is one word of the interpreter, quoted as one.
-      {"/srv/bbs gen", "NEWFILES.BBS",
-       "IF EXIST \"/srv/bbs gen\\NEWFILES.BBS\" DEL \"/srv/bbs gen\\NEWFILES.BBS\""},
+      {"srv\\bbs gen", "NEWFILES.BBS",
+       "IF EXIST \"srv\\bbs gen\\NEWFILES.BBS\" DEL \"srv\\bbs gen\\NEWFILES.BBS\""},
       {"gen&del", "X.BBS", "IF EXIST \"gen&del\\X.BBS\" DEL \"gen&del\\X.BBS\""},
   };
   for (const Case& c : cases) {

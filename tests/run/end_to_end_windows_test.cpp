@@ -321,5 +321,156 @@ TEST(EndToEndWindows, ABreakEndsTheRunWithTheControlCExitStatus) {
   EXPECT_EQ(read_bytes(board / "display/NEWFILES.BBS"), "old bulletin");
 }
 
+// cmd.exe's own rules for what it is handed: delayed expansion that a
+// registry may turn on, "/" read as a switch, no \\?\ path, "%" expanded
+// inside quotes, and the blanks before a redirection kept in the tail.
+
+// A board whose configuration has the display and listed directories given.
+void configure(const Board& board, const std::string& display_dir, const std::string& listed_dir,
+               const std::string& bulletin_file = "NEWFILES.BBS") {
+  write_bytes(board / "board.cfg", display_dir + "\r\n" + bulletin_file + "\r\nLOGON.BBS\r\n" +
+                                       listed_dir + "\r\nNEW FILES\r\n1\r\n9\r\nE\r\nB\r\n");
+}
+
+// With delayed expansion on in the registry, cmd.exe would read
+// display\!BOARD! in the stale-screen command as display\other and delete a
+// screen no value names. The stand-in, named cmd.exe, turns it on as such a
+// registry does (wine's cmd.exe reads no such setting).
+TEST(EndToEndWindows, DelayedExpansionOfTheRegistryNeverTouchesAValue) {
+  const Board board;
+  configure(board, "display\\!BOARD!", "files");
+  test::make_directory(board / "display/!BOARD!");
+  test::make_directory(board / "display/other");
+  write_bytes(board / "display/!BOARD!/NEWFILES.BBS", "stale");
+  write_bytes(board / "display/other/NEWFILES.BBS", "another board's");
+  const TempDir place;
+  std::filesystem::copy_file(test::kDelayedExpansionProgram, place / "cmd.exe");
+  const ChildResult result = board.run({{"COMSPEC", place / "cmd.exe"},
+                                        {"FILESCREENS_REAL_COMSPEC", test::kComspec},
+                                        {"BOARD", "other"}});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(list_names(board / "display/!BOARD!"), Names{});
+  EXPECT_EQ(read_bytes(board / "display/other/NEWFILES.BBS"), "another board's");
+}
+
+// The seam turns "/" into "\" for its own calls, and so the commands do for
+// cmd.exe, which reads "/board" as a switch: relative, absolute and rooted
+// paths with "/" name in DIR and DEL what the check and the copy name.
+TEST(EndToEndWindows, SlashesInValuesNameTheSameDirectoriesInEveryCommand) {
+  struct Case {
+    const char* what;
+    std::string (*path)(const std::string& board, const std::string& name);
+  };
+  const Case cases[] = {
+      {"relative", [](const std::string&, const std::string& name) { return name; }},
+      {"absolute",
+       [](const std::string& dir, const std::string& name) { return dir + "/" + name; }},
+      {"rooted",
+       [](const std::string& dir, const std::string& name) {
+         return dir.substr(2) + "/" + name;  // without the drive: the current one
+       }},
+  };
+  for (const Case& c : cases) {
+    const Board board;
+    ASSERT_EQ(board.dir.path.substr(1, 2), ":/") << board.dir.path;
+    test::make_directory(board / "files/new");
+    test::make_directory(board / "files/empty");
+    test::make_directory(board / "display/gen");
+    board.add_files({"TOP.ZIP", "new/NEW.ZIP", "new/OLD.TXT"});
+    configure(board, c.path(board.dir.path, "display/gen"), c.path(board.dir.path, "files/new"));
+    const ChildResult listed = board.run();
+    EXPECT_EQ(listed.exit_code, 0) << c.what << listed.err;
+    const std::string screen = read_bytes(board / "display/gen/NEWFILES.BBS");
+    EXPECT_NE(screen.find(" NEW.ZIP "), std::string::npos) << c.what << screen;
+    EXPECT_NE(screen.find(" OLD.TXT "), std::string::npos) << c.what << screen;
+    EXPECT_EQ(screen.find("TOP.ZIP"), std::string::npos) << c.what << screen;
+    // An empty area: the stale screens go through IF EXIST and DEL.
+    configure(board, c.path(board.dir.path, "display/gen"), c.path(board.dir.path, "files/empty"));
+    const ChildResult emptied = board.run();
+    EXPECT_EQ(emptied.exit_code, 0) << c.what << emptied.err;
+    EXPECT_EQ(list_names(board / "display/gen"), Names{}) << c.what;
+  }
+}
+
+// What a Windows run refuses in a value, --check flags in the run's own
+// words, so that "--check board.cfg && filescreens board.cfg" passes no board
+// that then stops. The area is empty, so the run reaches the commands that
+// remove the stale screens.
+TEST(EndToEndWindows, TheCheckFlagsWhatTheRunRefusesInItsOwnWords) {
+  struct Case {
+    const char* what;
+    std::string display_dir, listed_dir, bulletin_file;
+    std::string report;
+  };
+  const test::TempDir absolute;
+  const std::string area = absolute.path.substr(0, 2) + "\\" + absolute.path.substr(3);
+  const Case cases[] = {
+      {"a % in the listed directory", "display", "files%", "NEWFILES.BBS",
+       "Error 64 at pgm-ctr: 201"},
+      {"a \\\\?\\ prefix", "display", "\\\\?\\" + area, "NEWFILES.BBS", "Error 64 at pgm-ctr: 201"},
+      {"a \\\\.\\ prefix", "display", "\\\\.\\" + area, "NEWFILES.BBS", "Error 64 at pgm-ctr: 201"},
+      {"a % in the display directory", "disp%lay", "files", "NEWFILES.BBS",
+       "Error 64 at pgm-ctr: 412"},
+      {"a //?/ prefix of the display directory", "//?/" + area, "files", "NEWFILES.BBS",
+       "Error 64 at pgm-ctr: 412"},
+      {"a % in the bulletin's name", "display", "files", "100%.BBS", "Error 64 at pgm-ctr: 412"},
+  };
+  for (const Case& c : cases) {
+    const Board board;
+    test::make_directory(board / "files%");
+    test::make_directory(board / "disp%lay");
+    configure(board, c.display_dir, c.listed_dir, c.bulletin_file);
+    const ChildResult run = board.run();
+    EXPECT_EQ(run.exit_code, 64) << c.what << run.err;
+    const std::string report = "\n" + c.report + "\nfilescreens: ";
+    const std::size_t at = run.err.find(report);
+    ASSERT_NE(at, std::string::npos) << c.what << run.err;
+    const std::string sentence = run.err.substr(at + report.size());
+    const ChildResult check = run_child({kFilescreens, "--check", "board.cfg"},
+                                        {board.dir.path, {{"COMSPEC", std::nullopt}}, ""});
+    EXPECT_EQ(check.exit_code, 1) << c.what << check.out;
+    EXPECT_NE(check.out.find(": " + sentence.substr(0, sentence.size() - 1) +
+                             "; the run stops with \"" + c.report + "\"\n"),
+              std::string::npos)
+        << c.what << "\n"
+        << sentence << check.out;
+  }
+}
+
+// cmd.exe hands over the blanks and tabs before a redirection as part of the
+// command tail: an option is recognised without them, and a configuration
+// file's path keeps its blanks, which Windows leaves out of a name.
+TEST(EndToEndWindows, TheTailAsCmdExeHandsItOver) {
+  struct Case {
+    std::string tail;  // after the program, as typed into cmd.exe
+    int exit_code;
+    const char* file;       // the file the redirection made
+    std::string starts;     // its beginning ("": it is empty)
+    std::size_t published;  // screens in display/ afterwards
+  };
+  const Case cases[] = {
+      {"--version > v.txt", 0, "v.txt", "filescreens ", 0},
+      {"--version\t> v.txt", 0, "v.txt", "filescreens ", 0},
+      {"-q\t board.cfg 2> err.txt", 0, "err.txt", "", 2},
+      {"--check board.cfg > out.txt", 0, "out.txt", "Configuration file [board.cfg\u2423], ", 0},
+      {"board.cfg 2> err.txt", 0, "err.txt", "Reading Configuration File: board.cfg \n", 2},
+  };
+  for (const Case& c : cases) {
+    const Board board;
+    board.add_files(kTwoFiles);
+    // cmd.exe misreads its own command line when its path is written with "/".
+    const ChildResult result = run_child(
+        {os::host_path(test::kComspec), "/C", "\"" + os::host_path(kFilescreens) + "\" " + c.tail},
+        {board.dir.path, {{"COMSPEC", test::kComspec}}, ""});
+    EXPECT_EQ(result.exit_code, c.exit_code) << c.tail << result.err;
+    const std::string written = read_bytes(board / c.file);
+    EXPECT_EQ(written.substr(0, c.starts.size()), c.starts) << c.tail << written;
+    if (c.starts.empty()) {
+      EXPECT_EQ(written, "") << c.tail;
+    }
+    EXPECT_EQ(list_names(board / "display").size(), c.published) << c.tail;
+  }
+}
+
 }  // namespace
 }  // namespace filescreens

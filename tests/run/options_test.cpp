@@ -95,6 +95,14 @@ TEST(Options, ParseCommandTail) {
       {"-", Request::kUnknownOption, false, "-"},
       {"-qq x", Request::kUnknownOption, false, "-qq"},
       {"-q\tx", Request::kUnknownOption, false, "-q\tx"},
+      // cmd.exe hands over the blanks and tabs before a redirection: an option
+      // is read without them, and after the last one they are no path; a path
+      // keeps its own.
+      {"--version\t", Request::kVersion, false, ""},
+      {"-q\t\t board.cfg", Request::kRun, true, "board.cfg"},
+      {"-q \t ", Request::kRun, true, ""},
+      {"--check board.cfg \t", Request::kCheck, false, "board.cfg \t"},
+      {"--bogus\t", Request::kUnknownOption, false, "--bogus\t"},
       {"--bogus --help", Request::kUnknownOption, false, "--bogus"},
   };
   for (const Case& c : cases) {

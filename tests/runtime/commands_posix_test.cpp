@@ -61,6 +61,15 @@ TEST(LiteralName, QuotesAPercentLikeAnyOtherSpecialCharacter) {
   EXPECT_EQ(literal_name("%PATH%"), "\"%PATH%\"");
 }
 
+// filescreens-cmd reads "/" as a separator inside a word: names keep it as
+// typed, and only a word that begins with one is quoted (it would be a
+// switch). Windows writes "\" for it (os_windows_test.cpp).
+TEST(LiteralName, SlashesStandAsTyped) {
+  EXPECT_EQ(literal_name("files/new"), "files/new");
+  EXPECT_EQ(literal_name("/srv/bbs"), "\"/srv/bbs\"");
+  EXPECT_EQ(literal_name("/srv/bbs gen\\NEWFILES.BBS"), "\"/srv/bbs gen\\NEWFILES.BBS\"");
+}
+
 // A directory holding one entry of each kind a pattern can meet.
 struct ProbeFixture {
   ProbeFixture() {

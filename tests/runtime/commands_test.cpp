@@ -67,8 +67,6 @@ TEST(LiteralName, QuotesWhatTheInterpreterWouldReadAsMoreThanAName) {
       {"files", "files"},
       {"", ""},
       {"C:\\BOARD\\GEN\\", "C:\\BOARD\\GEN\\"},
-      {"files/new", "files/new"},
-      {"/srv/bbs", "\"/srv/bbs\""},
       {"a b", "\"a b\""},
       {"a\tb", "\"a\tb\""},
       {"x > evil & echo hi > pwned", "\"x > evil & echo hi > pwned\""},

@@ -1,8 +1,11 @@
 // The Windows seam's own rules: read-only from the READONLY attribute (which
 // wine running as root does not enforce itself), names without case, the
-// values that cmd.exe cannot take literally, the environment's names; reads
-// at an offset, copies, and cmd.exe started with its command.
+// values that cmd.exe cannot take literally and names as it reads them, the
+// environment's names; reads at an offset, copies, and cmd.exe started with
+// its command and its switches.
 #include <windows.h>
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -114,10 +117,50 @@ TEST(OsWindows, HiddenAndSystemComeFromTheAttributes) {
   }
 }
 
-TEST(OsWindows, APercentCannotBeMadeLiteralForCmd) {
-  EXPECT_EQ(run_error_of([] { literal_name("%PATH%"); }), 64);
-  EXPECT_EQ(run_error_of([] { literal_name("100%"); }), 64);
-  EXPECT_EQ(literal_name("a b!"), "\"a b!\"");
+// cmd.exe reads a "/" as the start of a switch: each becomes "\" as the seam
+// writes it for its own calls. A "%" is expanded inside quotes too, and the
+// prefixes of Win32's namespaces are no path to it: those are refused.
+TEST(OsWindows, NamesAreWrittenAsCmdReadsThemOrRefused) {
+  const std::pair<std::string, std::string> written[] = {
+      {"C:/board/files", "C:\\board\\files"},
+      {"/srv/bbs", "\\srv\\bbs"},
+      {"/*", "\\*"},
+      {"files/new files", "\"files\\new files\""},
+      {"a b!", "\"a b!\""},
+      {"\\\\server\\share", "\\\\server\\share"},
+  };
+  for (const auto& [value, literal] : written) EXPECT_EQ(literal_name(value), literal) << value;
+  const std::pair<std::string, Unquotable> refused[] = {
+      {"%PATH%", Unquotable::kExpanded},
+      {"100%", Unquotable::kExpanded},
+      {"\\\\?\\C:\\board\\files", Unquotable::kPrefix},
+      {"\\\\.\\C:\\board\\files", Unquotable::kPrefix},
+      {"//?/C:/board/files", Unquotable::kPrefix},
+  };
+  for (const auto& [value, why] : refused) {
+    EXPECT_EQ(why_unquotable(value), why) << value;
+    EXPECT_EQ(run_error_of([&] { literal_name(value); }), 64) << value;
+  }
+}
+
+// An interpreter whose path ends in cmd.exe, in any case, is started with /D
+// (no AutoRun command) and /V:OFF (no !NAME! expanded) before its /C; any
+// other gets "/C" and the command alone. The stand-in records its tail.
+TEST(OsWindows, CmdExeIsStartedWithoutAutoRunAndDelayedExpansion) {
+  const test::TempDir dir;
+  const test::ScopedEnv record("FILESCREENS_FAKE_RECORD", dir / "tail");
+  const std::pair<std::string, std::string> cases[] = {
+      {"cmd.exe", " /D /V:OFF /C DIR \"!OS!\""},
+      {"CMD.EXE", " /D /V:OFF /C DIR \"!OS!\""},
+      {"Cmd.Exe", " /D /V:OFF /C DIR \"!OS!\""},
+      {"filescreens_fake_interpreter.exe", " /C DIR \"!OS!\""},
+  };
+  for (const auto& [name, tail] : cases) {
+    const test::TempDir place;
+    std::filesystem::copy_file(test::kFakeInterpreter, place / name);
+    os::run_interpreter(place / name, "DIR \"!OS!\"");
+    EXPECT_EQ(test::read_bytes(dir / "tail"), tail) << name;
+  }
 }
 
 TEST(OsWindows, EnvironmentNamesComeInUpperCase) {

@@ -127,6 +127,10 @@ inline const std::string kHoldFileProgram = FILESCREENS_HOLD_FILE_BIN;
 // An interpreter that runs the one in FILESCREENS_REAL_COMSPEC and then makes
 // the file FILESCREENS_UPLOAD once (tests/helpers/upload_after_listing.cpp).
 inline const std::string kUploadAfterListing = FILESCREENS_UPLOAD_AFTER_LISTING_BIN;
+// A stand-in for cmd.exe as a registry that turns delayed expansion on starts
+// it: it runs FILESCREENS_REAL_COMSPEC with /V:ON before its own command tail
+// (tests/helpers/delayed_expansion.cpp).
+inline const std::string kDelayedExpansionProgram = FILESCREENS_DELAYED_EXPANSION_BIN;
 // What the fake interpreter records when run_command runs the command: on
 // POSIX hosts "/C" and the command as two arguments (no argument for an
 // empty command); on Windows the command tail " /C <command>" as written.
