@@ -46,14 +46,15 @@ void write_file(Handle handle, const char* data, std::size_t size);
 // The same for the end of a run that is already failing: a failure is ignored.
 void write_file_quietly(Handle handle, const char* data, std::size_t size) noexcept;
 // Appends the rest of from's data to to, inside the kernel where the host can
-// (POSIX: copy_file_range); fails as read_file and write_file do.
+// (Linux: copy_file_range); fails as read_file and write_file do.
 void copy_data(Handle from, Handle to);
 void truncate_file(Handle handle);
 std::int64_t file_size(Handle handle);
 // Makes what was written durable before a rename publishes the file.
 void sync_file(Handle handle);
 // Starts writing the file's data to disk without waiting, so that a later
-// sync_file finds less to do; never fails (sync_file reports what failed).
+// sync_file finds less to do (Linux: sync_file_range; elsewhere nothing);
+// never fails (sync_file reports what failed).
 void start_sync(Handle handle) noexcept;
 // Never fails: a failing close is ignored.
 void close_handle(Handle handle) noexcept;
@@ -126,8 +127,8 @@ void check_listable(const std::string& name, Listable listable);
 // is not mounted now, so that an empty listing of it says nothing of the file
 // area. Never fails: false when it cannot be told. Linux: a mount point of
 // /etc/fstab without the option noauto that /proc/self/mountinfo does not
-// show (a test hook: FILESCREENS_TEST_FSTAB names another fstab). Windows:
-// false.
+// show (a test hook: FILESCREENS_TEST_FSTAB names another fstab). Other
+// POSIX hosts and Windows: false.
 bool is_unmounted_disk(const std::string& dir);
 // Whether the host's interpreter, matching the pattern its own way, finds an
 // entry that its DIR shows (a file or a directory, neither hidden nor a
@@ -154,7 +155,8 @@ bool is_read_only(const std::string& name);
 void check_may_change(const std::string& name);
 // Raises 75 when a rename onto the name would be refused, whoever runs it: what
 // check_may_change refuses, and on POSIX an entry or a directory marked
-// immutable or append-only (chattr +i, +a), or an entry of a sticky directory
+// immutable or append-only (Linux: chattr +i, +a; the BSDs and macOS: chflags
+// uchg, schg, uappnd, sappnd), or an entry of a sticky directory
 // that belongs to another user while the directory does too. Anything else,
 // a missing name included, passes.
 void check_may_replace(const std::string& name);
@@ -222,8 +224,8 @@ InterpreterRefusal interpreter_refusal(const std::string& name);
 // Windows, whose names have no case, the names are given in upper case.
 std::vector<std::string> environment();
 // The running program's own file as the host writes it, links resolved; ""
-// when the host cannot tell. POSIX: the link /proc/self/exe (Linux).
-// Windows: GetModuleFileNameW.
+// when the host cannot tell. Linux: the link /proc/self/exe. Other POSIX
+// hosts: "" (a run there needs COMSPEC). Windows: GetModuleFileNameW.
 std::string program_file();
 // The file name of the interpreter built and installed with the tool, which
 // a run uses where COMSPEC names none; "" where COMSPEC always names the

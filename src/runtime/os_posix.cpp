@@ -1,12 +1,17 @@
 // The operating-system seam for POSIX hosts. OS failures become DOS-style
 // error codes in one place (dos_code_for_errno) and then run errors.
+// FILESCREENS_LINUX_CALLS (set by CMakeLists.txt on Linux, unless the build
+// asks for the portable calls) picks Linux's own calls where it has faster or
+// finer ones; beside each stands the plain POSIX way of every other host.
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#ifdef FILESCREENS_LINUX_CALLS
 #include <sys/random.h>
+#endif
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -126,9 +131,19 @@ int change_refusal(const std::string& host) {
 // append-only, and to rename anything into or out of a directory so marked,
 // root included. A host or file system without these attributes has none set.
 bool is_unchangeable(const std::string& host) {
+#if defined(FILESCREENS_LINUX_CALLS)
   struct statx sx {};
   return ::statx(AT_FDCWD, host.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &sx) == 0 &&
          (sx.stx_attributes & (STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND)) != 0;
+#elif defined(UF_IMMUTABLE) && defined(SF_IMMUTABLE) && defined(UF_APPEND) && defined(SF_APPEND)
+  // The BSDs and macOS (chflags uchg, schg, uappnd, sappnd).
+  struct stat st;
+  return ::lstat(host.c_str(), &st) == 0 &&
+         (st.st_flags & (UF_IMMUTABLE | SF_IMMUTABLE | UF_APPEND | SF_APPEND)) != 0;
+#else
+  (void)host;
+  return false;
+#endif
 }
 
 // In a sticky directory only the entry's owner, the directory's owner or a
@@ -202,14 +217,29 @@ void set_type(DirEntryView& entry, int dir_fd, const char* name, unsigned char t
   entry.system = !S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode);
 }
 
+// Hands one entry of a directory read to visit, "." and ".." left out.
+void visit_entry(int dir_fd, const char* name, unsigned char type,
+                 const std::function<void(const DirEntryView&)>& visit) {
+  DirEntryView entry;
+  entry.name = name;
+  if (entry.name == "." || entry.name == "..") return;
+  entry.hidden = entry.name[0] == '.';
+  set_type(entry, dir_fd, name, type);
+  visit(entry);
+}
+
 // copy_file_range is asked for this much at a time; the plain copy moves
 // blocks of kCopyBlock bytes.
+#ifdef FILESCREENS_LINUX_CALLS
 constexpr std::size_t kCopyChunk = 1 << 30;
+#endif
 constexpr std::size_t kCopyBlock = 1 << 20;
 
+#ifdef FILESCREENS_LINUX_CALLS
 // One getdents64 call takes this many bytes of entries (about 40,000 names):
 // a big directory is read in few calls.
 constexpr std::size_t kDirectoryReadSize = 1 << 20;
+#endif
 
 // Writes all of the bytes: 0 when done, else the errno of the failing write,
 // or kShortWrite when a write took nothing.
@@ -237,6 +267,7 @@ struct HandleCloser {
 // (copy_file_range), else in large reads and writes: 0 when done, else the
 // errno of the failing copy, read or write, or kShortWrite.
 int copy_all(int in, int out) {
+#ifdef FILESCREENS_LINUX_CALLS
   for (bool first = true;; first = false) {
     const ssize_t copied = ::copy_file_range(in, nullptr, out, nullptr, kCopyChunk, 0);
     if (copied > 0) continue;
@@ -253,6 +284,7 @@ int copy_all(int in, int out) {
     }
     break;
   }
+#endif
   const std::unique_ptr<char[]> block(new char[kCopyBlock]);
   for (;;) {
     const ssize_t got = ::read(in, block.get(), kCopyBlock);
@@ -277,7 +309,11 @@ int copy_with_times(const std::string& from, const std::string& to) {
   const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
   if (out < 0) return errno;
   const HandleCloser out_closer{out};
+#ifdef __APPLE__
+  const timespec times[2] = {st.st_atimespec, st.st_mtimespec};
+#else
   const timespec times[2] = {st.st_atim, st.st_mtim};
+#endif
   int error = copy_all(in, out);
   if (error == kShortWrite) error = ENOSPC;
   if (error == 0 && (::fchmod(out, st.st_mode & 07777) != 0 || ::futimens(out, times) != 0 ||
@@ -286,6 +322,37 @@ int copy_with_times(const std::string& from, const std::string& to) {
   }
   if (error != 0) ::unlink(to.c_str());
   return error;
+}
+
+// A number from the host's random source; nullopt without one.
+std::optional<std::uint64_t> random_source_number() noexcept {
+  std::uint64_t number = 0;
+#if defined(FILESCREENS_LINUX_CALLS)
+  if (::getrandom(&number, sizeof number, GRND_NONBLOCK) == sizeof number) return number;
+  return std::nullopt;
+#elif defined(__APPLE__) || defined(__FreeBSD__) || defined(__OpenBSD__) || defined(__NetBSD__) || \
+    defined(__DragonFly__)
+  // Their arc4random never fails and needs no descriptor.
+  number = ::arc4random();
+  return (number << 32) | ::arc4random();
+#else
+  // The random device, only read and never made: only a character device
+  // there counts.
+  int fd;
+  do {
+    fd = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return std::nullopt;
+  const HandleCloser closer{fd};
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) return std::nullopt;
+  ssize_t got;
+  do {
+    got = ::read(fd, &number, sizeof number);
+  } while (got < 0 && errno == EINTR);
+  if (got != static_cast<ssize_t>(sizeof number)) return std::nullopt;
+  return number;
+#endif
 }
 
 void on_interrupt(int) {
@@ -306,6 +373,7 @@ InterpreterEnd ending_of(int status) {
   return {signal == SIGINT || signal == SIGQUIT ? Ending::kInterrupted : Ending::kKilled, 0};
 }
 
+#ifdef FILESCREENS_LINUX_CALLS
 // The fstab the host mounts its disks by; a test names its own.
 const char kFstab[] = "/etc/fstab";
 const char kFstabTestHook[] = "FILESCREENS_TEST_FSTAB";
@@ -372,6 +440,7 @@ bool mounted_at(const std::string& path) {
   }
   return false;
 }
+#endif
 
 int open_current_directory() {
   int fd;
@@ -485,8 +554,14 @@ void sync_file(Handle handle) {
   if (::fsync(static_cast<int>(handle)) != 0 && errno != EINVAL) raise_os_error(errno, "");
 }
 
+// POSIX has no call that starts the writing without waiting for it: there
+// sync_file does all of it.
 void start_sync(Handle handle) noexcept {
+#ifdef FILESCREENS_LINUX_CALLS
   if (!is_device(handle)) ::sync_file_range(static_cast<int>(handle), 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+  (void)handle;
+#endif
 }
 
 void close_handle(Handle handle) noexcept {
@@ -540,6 +615,7 @@ void visit_directory(const std::string& dir, OnFailure on_failure,
     if (on_failure == OnFailure::kEmpty) return;
     raise_directory_error(errno, dir);
   }
+#ifdef FILESCREENS_LINUX_CALLS
   const HandleCloser closer{fd};
   // The buffer is only touched as far as the kernel fills it.
   const std::unique_ptr<char[]> buffer(new char[kDirectoryReadSize]);
@@ -551,14 +627,23 @@ void visit_directory(const std::string& dir, OnFailure on_failure,
     for (ssize_t at = 0; at < got;) {
       const auto* found = reinterpret_cast<const dirent64*>(buffer.get() + at);
       at += found->d_reclen;
-      DirEntryView entry;
-      entry.name = found->d_name;
-      if (entry.name == "." || entry.name == "..") continue;
-      entry.hidden = entry.name[0] == '.';
-      set_type(entry, fd, found->d_name, found->d_type);
-      visit(entry);
+      visit_entry(fd, found->d_name, found->d_type, visit);
     }
   }
+#else
+  DIR* stream = ::fdopendir(fd);
+  if (stream == nullptr) {
+    const int error = errno;
+    ::close(fd);
+    if (on_failure == OnFailure::kEmpty) return;
+    raise_directory_error(error, dir);
+  }
+  const std::unique_ptr<DIR, int (*)(DIR*)> closer(stream, ::closedir);
+  // A directory that fails while it is read gives what was read so far.
+  while (const dirent* found = ::readdir(stream)) {
+    visit_entry(fd, found->d_name, found->d_type, visit);
+  }
+#endif
 }
 
 std::vector<ChangedFile> list_changed_files(const std::string& dir) {
@@ -592,8 +677,14 @@ void check_listable(const std::string& name, Listable listable) {
 }
 
 bool is_unmounted_disk(const std::string& dir) {
+#ifdef FILESCREENS_LINUX_CALLS
   const std::string path = canonical(dir.empty() ? "." : host_path(dir));
   return !path.empty() && fstab_mounts_at(path) && !mounted_at(path);
+#else
+  // Without /proc/self/mountinfo what is mounted now is not known.
+  host_path(dir);  // a NUL is run error 64 all the same
+  return false;
+#endif
 }
 
 // filescreens-cmd matches by the DOS rule, which the caller applies itself.
@@ -707,8 +798,7 @@ std::int64_t process_id() {
 }
 
 std::uint64_t random_number() noexcept {
-  std::uint64_t number = 0;
-  if (::getrandom(&number, sizeof number, GRND_NONBLOCK) == sizeof number) return number;
+  if (const std::optional<std::uint64_t> number = random_source_number()) return *number;
   // Without the random source a count keeps numbers of one process apart and
   // the clock those of processes that share an id.
   static std::uint64_t count = 0;
@@ -773,6 +863,10 @@ std::vector<std::string> environment() {
 }
 
 std::string program_file() {
+#ifndef FILESCREENS_LINUX_CALLS
+  // Plain POSIX has no way to ask; the caller then goes without.
+  return "";
+#else
   std::vector<char> buffer(256);
   for (;;) {
     const ssize_t got = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
@@ -780,6 +874,7 @@ std::string program_file() {
     if (static_cast<std::size_t>(got) < buffer.size()) return std::string(buffer.data(), got);
     buffer.resize(buffer.size() * 2);
   }
+#endif
 }
 
 std::string bundled_interpreter_name() {

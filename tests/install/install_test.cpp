@@ -103,10 +103,14 @@ struct BuildTreeScreens {
 
 // Runs the example board in board with the programs under root/bin and
 // root/libexec (found without COMSPEC, from the tool's own place) and checks
-// that both screens are the build tree's.
+// that both screens are the build tree's. A build without Linux's calls does
+// not tell the tool's own place: COMSPEC names the interpreter there.
 void expect_example_board_runs(const std::string& root, const std::string& board) {
+  const std::optional<std::string> comspec =
+      test::kLinuxCalls ? std::nullopt
+                        : std::optional<std::string>(root + "/libexec/filescreens/filescreens-cmd");
   const ChildResult run =
-      run_child({root + "/bin/filescreens", "board.cfg"}, {board, {{"COMSPEC", std::nullopt}}, ""});
+      run_child({root + "/bin/filescreens", "board.cfg"}, {board, {{"COMSPEC", comspec}}, ""});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_NE(run.err.find("Writing New Logon Screen"), std::string::npos) << run.err;
   const BuildTreeScreens expected;

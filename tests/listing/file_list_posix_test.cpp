@@ -134,6 +134,7 @@ TEST_F(FileList, OnlyAListingThatFilescreensCmdFinishedIsUsed) {
 // file area: drive not ready, at its own step. A private fstab stands in for
 // the host's.
 TEST_F(FileList, AnEmptyListingWhereADiskIsNotMountedIsDriveNotReady) {
+  if (!test::kLinuxCalls) GTEST_SKIP() << test::kWithoutLinuxCalls << "what is mounted";
   std::filesystem::create_directory(dir / "my files");
   const std::string area = std::filesystem::canonical(dir / "files").string();
   const std::string blank_area = area.substr(0, area.size() - 5) + "my\\040files";

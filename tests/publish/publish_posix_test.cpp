@@ -151,6 +151,7 @@ TEST(Publish, ALogonScreenThatCannotBeRenamedTakesTheNewBulletinBack) {
 // anything is written in the display directory: it is left untouched, its
 // own last change included.
 TEST(Publish, AnOldScreenThatWouldRefuseItsRenameStopsBeforeAnyChange) {
+  if (!test::kLinuxCalls) GTEST_SKIP() << test::kWithoutLinuxCalls << "Linux's attributes";
   struct Case {
     const char* what;
     const char* marked;  // the entry of display/ given the attribute ("" the directory)

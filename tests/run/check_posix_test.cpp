@@ -37,19 +37,22 @@ TEST(Check, ListedDirThatIsNoFileAreaOrWhoseDiskIsNotMounted) {
   const CheckBoard board(config_text("display", "files"));
   const test::ScopedEnv fstab("FILESCREENS_TEST_FSTAB", board / "fstab");
   const std::string area = std::filesystem::canonical(board / "files").string();
-  test::write_bytes(board / "fstab", "/dev/sdz1 " + area + " ext4 defaults 0 2\n");
-  ChildResult result = board.check({"--check", "board.cfg"});
-  EXPECT_EQ(result.exit_code, 1);
-  EXPECT_NE(result.out.find("line 4 listed_dir: the listed directory \"files\" (line 4 of "
-                            "board.cfg) is where this host mounts a disk, and no disk is mounted "
-                            "there; the run stops with \"Error 71 at pgm-ctr: 207\""),
-            std::string::npos)
-      << result.out;
-  {
-    const test::SmallDisk disk(area, 1 << 20);
-    if (disk.mounted) {
-      result = board.check({"--check", "board.cfg"});
-      EXPECT_EQ(result.exit_code, 0) << result.out;
+  ChildResult result;
+  if (test::kLinuxCalls) {
+    test::write_bytes(board / "fstab", "/dev/sdz1 " + area + " ext4 defaults 0 2\n");
+    result = board.check({"--check", "board.cfg"});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_NE(result.out.find("line 4 listed_dir: the listed directory \"files\" (line 4 of "
+                              "board.cfg) is where this host mounts a disk, and no disk is mounted "
+                              "there; the run stops with \"Error 71 at pgm-ctr: 207\""),
+              std::string::npos)
+        << result.out;
+    {
+      const test::SmallDisk disk(area, 1 << 20);
+      if (disk.mounted) {
+        result = board.check({"--check", "board.cfg"});
+        EXPECT_EQ(result.exit_code, 0) << result.out;
+      }
     }
   }
   std::filesystem::remove_all(board / "files");
@@ -61,6 +64,9 @@ TEST(Check, ListedDirThatIsNoFileAreaOrWhoseDiskIsNotMounted) {
                       "a socket or a device): the run stops with \"Error 76 at pgm-ctr: 200\""),
       std::string::npos)
       << result.out;
+  if (!test::kLinuxCalls) {
+    GTEST_SKIP() << "a disk not mounted: " << test::kWithoutLinuxCalls << "what is mounted";
+  }
 }
 
 }  // namespace

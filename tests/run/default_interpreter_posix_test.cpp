@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "run/end_to_end_board.h"
+#include "support/test_support_posix.h"
 
 namespace filescreens {
 namespace {
@@ -20,6 +21,7 @@ ChildResult run_board(const std::string& program, const Board& board,
 }
 
 TEST(DefaultInterpreter, UnsetOrEmptyComspecTakesTheOneBesideTheTool) {
+  if (!test::kLinuxCalls) GTEST_SKIP() << test::kWithoutLinuxCalls << "the tool's own file";
   for (const std::optional<std::string>& comspec :
        {std::optional<std::string>(), std::optional<std::string>(""),
         std::optional<std::string>("   ")}) {
@@ -32,6 +34,7 @@ TEST(DefaultInterpreter, UnsetOrEmptyComspecTakesTheOneBesideTheTool) {
 }
 
 TEST(DefaultInterpreter, TheInstalledLayoutOrError5) {
+  if (!test::kLinuxCalls) GTEST_SKIP() << test::kWithoutLinuxCalls << "the tool's own file";
   TempDir place;
   const std::string root = fs::canonical(place.path).string();
   fs::create_directories(root + "/bin");

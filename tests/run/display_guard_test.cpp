@@ -873,6 +873,7 @@ TEST(DisplayGuard, AnEmptyListingIsBelievedOnlyWhenTheAreaIsEmpty) {
     const std::string area = std::filesystem::canonical(board / "files").string();
     const ScopedEnv fstab("FILESCREENS_TEST_FSTAB", board / "fstab");
     if (c.kind == Kind::kUnmounted) {
+      if (!test::kLinuxCalls) continue;
       write_bytes(board / "fstab", "/dev/sdz1 " + area + " ext4 defaults 0 2\n");
     }
     if (c.kind == Kind::kPipe || c.kind == Kind::kSocket || c.kind == Kind::kDevice) {
@@ -906,6 +907,9 @@ TEST(DisplayGuard, AnEmptyListingIsBelievedOnlyWhenTheAreaIsEmpty) {
     EXPECT_EQ(result.exit_code, std::stoi(c.report.substr(7, 2))) << c.what;
     EXPECT_NE(result.err.find(c.report), std::string::npos) << c.what << result.err;
     EXPECT_TRUE(board.display_is_old()) << c.what;
+  }
+  if (!test::kLinuxCalls) {
+    GTEST_SKIP() << "a disk not mounted: " << test::kWithoutLinuxCalls << "what is mounted";
   }
 }
 

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/os.h"
 #include "support/run_error_test_util.h"
 #include "support/test_support.h"
 
@@ -25,13 +26,15 @@ using test::TempDir;
 using test::write_bytes;
 
 // A name in another case is not COMSPEC: the interpreter installed with the
-// tool runs instead (here the build tree's, beside the test program).
+// tool runs instead (here the build tree's, beside the test program), or
+// none where the host does not tell the tool's own file (error 5).
 TEST(RunCommand, TakesNoComspecSpelledInAnotherCase) {
   TempDir dir;
   const ScopedEnv record("FILESCREENS_FAKE_RECORD", dir / "args");
   const ScopedEnv unset("COMSPEC", std::nullopt);
   const ScopedEnv lower("comspec", test::kFakeInterpreter);
-  EXPECT_EQ(run_error_of([] { run_command("IF EXIST no-such-name DEL no-such-name"); }), 0);
+  const int without = os::program_file().empty() ? 5 : 0;
+  EXPECT_EQ(run_error_of([] { run_command("IF EXIST no-such-name DEL no-such-name"); }), without);
   EXPECT_FALSE(file_exists(dir / "args"));
 }
 

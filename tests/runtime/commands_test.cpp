@@ -49,11 +49,12 @@ TEST(RunCommand, FindsExactlyTheComspecEntry) {
     EXPECT_EQ(read_bytes(dir / "args"), fake_interpreter_call("DIR"));
   }
   // COMSPECX is not COMSPEC: without COMSPEC a POSIX run takes the
-  // interpreter installed with the tool, Windows has none (error 5).
+  // interpreter installed with the tool; Windows has none, nor does a host
+  // that does not tell the tool's own file (error 5).
   const ScopedEnv unset("COMSPEC", std::nullopt);
   const ScopedEnv longer("COMSPECX", test::kFakeInterpreter);
   std::filesystem::remove(dir / "args");
-  const int without = os::bundled_interpreter_name().empty() ? 5 : 0;
+  const int without = os::bundled_interpreter_name().empty() || os::program_file().empty() ? 5 : 0;
   EXPECT_EQ(run_error_of([] { run_command("IF EXIST no-such-name DEL no-such-name"); }), without);
   EXPECT_FALSE(file_exists(dir / "args"));
 }

@@ -13,6 +13,17 @@
 
 namespace filescreens::test {
 
+// Whether the seam uses Linux's own calls (FILESCREENS_LINUX_CALLS). Without
+// them it tells neither what is mounted now, nor the immutable and
+// append-only attributes of Linux, nor the program's own file: the tests of
+// those skip.
+#ifdef FILESCREENS_LINUX_CALLS
+constexpr bool kLinuxCalls = true;
+#else
+constexpr bool kLinuxCalls = false;
+#endif
+constexpr char kWithoutLinuxCalls[] = "the plain POSIX calls of this build do not tell ";
+
 // The user id tests run unprivileged children as when they run as root.
 constexpr int kNobody = 65534;
 
