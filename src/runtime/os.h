@@ -4,7 +4,8 @@
 // Names are the system's own ("\" separates directories); each function turns
 // them into host paths itself. A failing call raises the run error that its
 // OS failure maps to, unless its comment says otherwise. A name holding a NUL
-// byte names nothing on the host and is run error 64 in every function here.
+// byte names nothing on the host and is run error 64 in every function here
+// but the noexcept ones, which leave it alone (try_rename_file: false).
 #pragma once
 
 #include <cstddef>

@@ -21,6 +21,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <sstream>
 #include <string_view>
 
@@ -513,7 +514,10 @@ bool try_write_file(Handle handle, const char* data, std::size_t size,
                     std::string& reason) noexcept {
   const int error = write_all(static_cast<int>(handle), data, size);
   if (error == 0) return true;
-  reason = std::strerror(error == kShortWrite ? ENOSPC : error);
+  try {
+    reason = std::strerror(error == kShortWrite ? ENOSPC : error);
+  } catch (const std::bad_alloc&) {
+  }
   return false;
 }
 
@@ -679,8 +683,14 @@ void delete_file(const std::string& name) {
   if (error != 0) raise_os_error(error, name);
 }
 
+// A name holding a NUL names nothing there is to remove, and host_path would
+// raise for it.
 void delete_file_quietly(const std::string& name) noexcept {
-  ::unlink(host_path(name).c_str());
+  if (name.find('\0') != std::string::npos) return;
+  try {
+    ::unlink(host_path(name).c_str());
+  } catch (const std::bad_alloc&) {
+  }
 }
 
 // POSIX replaces a file that others hold open: there is nothing to wait for.
@@ -690,10 +700,11 @@ void rename_file(const std::string& from, const std::string& to, const std::func
 
 bool try_rename_file(const std::string& from, const std::string& to) noexcept {
   if (from.find('\0') != std::string::npos || to.find('\0') != std::string::npos) return false;
-  std::string host_from = from, host_to = to;
-  std::replace(host_from.begin(), host_from.end(), '\\', '/');
-  std::replace(host_to.begin(), host_to.end(), '\\', '/');
-  return ::rename(host_from.c_str(), host_to.c_str()) == 0;
+  try {
+    return ::rename(host_path(from).c_str(), host_path(to).c_str()) == 0;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
 }
 
 int held_file_wait() {

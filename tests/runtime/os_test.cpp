@@ -316,7 +316,13 @@ TEST(Seam, ANameHoldingNulIsABadName) {
   };
   write_bytes(dir / "a", "kept");
   for (const auto& operation : operations) EXPECT_EQ(run_error_of(operation), 64);
+  // The forms that never fail (noexcept: a raise would end the process) do
+  // nothing with such a name, and touch no name it would be cut to.
+  os::delete_file_quietly(name);
+  EXPECT_FALSE(os::try_rename_file(dir / "a", name));
+  EXPECT_FALSE(os::try_rename_file(name, dir / "c"));
   EXPECT_EQ(read_bytes(dir / "a"), "kept");
+  EXPECT_FALSE(file_exists(dir / "c"));
 }
 
 }  // namespace
