@@ -228,12 +228,6 @@ int write_all(int fd, const char* data, std::size_t size) noexcept {
   return 0;
 }
 
-// Closes the descriptor when it goes out of scope, also when a visit raises.
-struct HandleCloser {
-  int fd;
-  ~HandleCloser() { ::close(fd); }
-};
-
 // Appends the rest of in's data to out, inside the kernel where the host can
 // (copy_file_range), else in large reads and writes: 0 when done, else the
 // errno of the failing copy, read or write, or kShortWrite.
@@ -272,12 +266,12 @@ int copy_all(int in, int out) {
 int copy_with_times(const std::string& from, const std::string& to) {
   const int in = ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (in < 0) return errno;
-  const HandleCloser in_closer{in};
+  const OwnedHandle in_owner{in};
   struct stat st;
   if (::fstat(in, &st) != 0) return errno;
   const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
   if (out < 0) return errno;
-  const HandleCloser out_closer{out};
+  const OwnedHandle out_owner{out};
   const timespec times[2] = {st.st_atim, st.st_mtim};
   int error = copy_all(in, out);
   if (error == kShortWrite) error = ENOSPC;
@@ -544,7 +538,7 @@ void visit_directory(const std::string& dir, OnFailure on_failure,
     if (on_failure == OnFailure::kEmpty) return;
     raise_directory_error(errno, dir);
   }
-  const HandleCloser closer{fd};
+  const OwnedHandle owner{fd};  // closed also when a visit raises
   // The buffer is only touched as far as the kernel fills it.
   const std::unique_ptr<char[]> buffer(new char[kDirectoryReadSize]);
   for (;;) {

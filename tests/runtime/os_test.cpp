@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <tuple>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -232,6 +233,30 @@ TEST(CopyData, CopiesTheRestOfAFileOrAPipeAndAFullDiskIsDiskFull) {
   os::close_handle(copy);
   os::close_handle(status);
   EXPECT_EQ(read_bytes(dir / "status.dat").rfind("Name:", 0), 0u);
+}
+
+// A handle has one owner at a time: a moved-from owner closes nothing, an
+// owner given another handle closes its own, the last one closes it once.
+TEST(OwnedHandle, TheLastOwnerClosesTheHandle) {
+  const TempDir dir;
+  write_bytes(dir / "f", "x");
+  const auto is_open = [](os::Handle handle) { return ::fcntl(handle, F_GETFD) != -1; };
+  os::Handle first = os::kNoHandle, second = os::kNoHandle;
+  {
+    os::OwnedHandle owner;
+    {
+      os::OwnedHandle opened{os::open_file(dir / "f", os::Access::kRead)};
+      first = opened.handle;
+      owner = std::move(opened);
+    }
+    EXPECT_TRUE(is_open(first));
+    os::OwnedHandle other{os::open_file(dir / "f", os::Access::kRead)};
+    second = other.handle;
+    owner = std::move(other);
+    EXPECT_FALSE(is_open(first));
+    EXPECT_TRUE(is_open(second));
+  }
+  EXPECT_FALSE(is_open(second));
 }
 
 TEST(CheckListable, ExistingDirectoriesAndFilesPassEverythingElseIsPathNotFound) {
