@@ -144,7 +144,9 @@ TEST(Interpreter, LongListingArrivesWholeAndAnUnwritableOutputIsReported) {
   EXPECT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(read_bytes(dir / "out.dat"), expected);
 
-  for (const char* text : {"DIR many /B /O > /dev/full", "DIR few /B > /dev/full"}) {
+  const test::FullDevice full(dir.path);
+  if (full.path.empty()) GTEST_SKIP() << full.failure;
+  for (const std::string& text : {"DIR many /B /O > " + full.path, "DIR few /B > " + full.path}) {
     result = run_cmd(dir, text);
     EXPECT_EQ(result.exit_code, kOutputNotWritten) << text;
     EXPECT_EQ(result.err, "The output could not be written.\n") << text;
@@ -409,14 +411,20 @@ TEST(Interpreter, RedirectionsOfOutputAndMessages) {
       {"DEL a.txt 2>e.log > ro.dat", 1, "", "", {{"e.log", "Access denied\n"}}},
       {"DEL a.txt 3> e.log", 1, "", "The operator 3> is not supported.\n"},
       {"DEL a.txt 1>&2", 1, "", "The operator & is not supported.\n"},
-      // The output that cannot be written is said on the messages, unless
-      // they go to the same full target.
-      {"DIR /B a.txt > /dev/full 2> e.log",
+  });
+
+  // The output that cannot be written is said on the messages, unless they
+  // go to the same full target.
+  const TempDir devices;
+  const test::FullDevice full(devices.path);
+  if (full.path.empty()) GTEST_SKIP() << full.failure;
+  check_lines({
+      {"DIR /B a.txt > " + full.path + " 2> e.log",
        kOutputNotWritten,
        "",
        "",
        {{"e.log", "The output could not be written.\n"}}},
-      {"DIR /B a.txt > /dev/full 2>&1", kOutputNotWritten, "", ""},
+      {"DIR /B a.txt > " + full.path + " 2>&1", kOutputNotWritten, "", ""},
   });
 }
 

@@ -21,7 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "support/run_error_test_util.h"
-#include "support/test_support.h"
+#include "support/test_support_posix.h"
 
 namespace filescreens {
 namespace {
@@ -179,14 +179,15 @@ TEST(TryForms, RefuseAsTheRaisingOnesDoAndWriteWhatTheyAreGiven) {
   EXPECT_EQ(os::try_read_file(in, buffer, sizeof buffer), 0);
   os::close_handle(in);
 
-  const os::Handle full = os::try_open_file("/dev/full", os::Access::kEmptied);
-  ASSERT_NE(full, os::kNoHandle);
-  EXPECT_FALSE(os::try_write_file(full, "x", 1));
-  os::close_handle(full);
-
   EXPECT_TRUE(os::try_delete_file(path("to-file")));  // the link, not what it leads to
   EXPECT_TRUE(os::try_delete_file(path("file.dat")));
   EXPECT_FALSE(file_exists(path("file.dat")));
+
+  const test::FullDevice full(f.dir.path);
+  if (full.path.empty()) GTEST_SKIP() << full.failure;
+  const os::OwnedHandle out{os::try_open_file(full.path, os::Access::kEmptied)};
+  ASSERT_NE(out.handle, os::kNoHandle);
+  EXPECT_FALSE(os::try_write_file(out.handle, "x", 1));
 }
 
 // The one copy loop of the publishing and the interpreter's COPY: inside the
@@ -218,21 +219,20 @@ TEST(CopyData, CopiesTheRestOfAFileOrAPipeAndAFullDiskIsDiskFull) {
   ::close(pipe_ends[0]);
   EXPECT_EQ(read_bytes(dir / "piped.dat"), "piped");
 
-  const os::Handle again = os::open_file(dir / "from.dat", os::Access::kRead);
-  const os::Handle full = os::open_file("/dev/full", os::Access::kWrite);
-  EXPECT_EQ(run_error_of([&] { os::copy_data(again, full); }), 61);
-  os::close_handle(again);
-  const os::Handle once_more = os::open_file(dir / "from.dat", os::Access::kRead);
-  EXPECT_FALSE(os::try_copy_data(once_more, full));
-  os::close_handle(full);
-  os::close_handle(once_more);
-
   const os::Handle status = os::open_file("/proc/self/status", os::Access::kRead);
   const os::Handle copy = os::open_file(dir / "status.dat", os::Access::kEmptied);
   EXPECT_TRUE(os::try_copy_data(status, copy));
   os::close_handle(copy);
   os::close_handle(status);
   EXPECT_EQ(read_bytes(dir / "status.dat").rfind("Name:", 0), 0u);
+
+  const test::FullDevice full_device(dir.path);
+  if (full_device.path.empty()) GTEST_SKIP() << full_device.failure;
+  const os::OwnedHandle full{os::open_file(full_device.path, os::Access::kWrite)};
+  const os::OwnedHandle again{os::open_file(dir / "from.dat", os::Access::kRead)};
+  EXPECT_EQ(run_error_of([&] { os::copy_data(again.handle, full.handle); }), 61);
+  const os::OwnedHandle once_more{os::open_file(dir / "from.dat", os::Access::kRead)};
+  EXPECT_FALSE(os::try_copy_data(once_more.handle, full.handle));
 }
 
 // A handle has one owner at a time: a moved-from owner closes nothing, an
