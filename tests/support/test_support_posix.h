@@ -1,7 +1,7 @@
 // Test helpers of POSIX hosts: the user that children run as when a test
 // runs as root (ChildOptions::user_id), a small disk that fills up for real,
-// a child on a pseudo-terminal, and an interpreter that interrupts the run
-// while it reads the listing.
+// a full device that no test makes under /dev, a child on a pseudo-terminal,
+// and an interpreter that interrupts the run while it reads the listing.
 #pragma once
 
 #include <cstddef>
@@ -38,6 +38,7 @@ struct SmallDisk {
   bool mounted = false;
   std::string failure = "not running as root";
 };
+
 // Whether path itself (not a link to it) is a character device: the guard of
 // a test that needs one of /dev, which skips where it is missing or is
 // anything else.
