@@ -6,6 +6,7 @@ namespace filescreens::cmd {
 namespace {
 
 constexpr char kSyntaxError[] = "The syntax of the command is incorrect.";
+constexpr char kBadName[] = "The filename, directory name, or volume label syntax is incorrect.";
 
 bool is_blank(char c) {
   return c == ' ' || c == '\t';
@@ -96,7 +97,11 @@ void fail(const std::string& message) {
   throw CommandFailure{message};
 }
 
+// A NUL byte names nothing on the host, and the host would read a name only
+// up to it: a line that holds one is refused whole, before any of its names
+// (a redirection's target included) is looked at.
 CommandLine split_command(const std::string& text) {
+  if (text.find('\0') != std::string::npos) fail(kBadName);
   Splitter s;
   bool quoted = false;
   bool token_start = true;

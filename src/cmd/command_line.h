@@ -38,7 +38,8 @@ struct CommandLine {
   std::vector<Redirect> redirects;  // in the order written; they take effect in that order
 };
 
-// Splits a command line; a refused operator or a redirection without a name fails.
+// Splits a command line; a refused operator, a redirection without a name or
+// a NUL byte anywhere in the line fails.
 CommandLine split_command(const std::string& text);
 
 // The letters of a switch word ("/B/o" gives "B" and "O"), upper-cased.

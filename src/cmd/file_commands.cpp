@@ -37,26 +37,22 @@ std::vector<std::string> names_of(const std::vector<Word>& args,
 // Replaces the destination's bytes with the source's; the destination keeps
 // its own permissions, a new one gets the usual ones.
 bool copy_bytes(const std::string& from, const std::string& to) {
-  const os::Handle in = os::try_open_file(from, os::Access::kRead);
-  if (in == os::kNoHandle) return false;
-  const os::Handle out = os::try_open_file(to, os::Access::kEmptied);
-  const bool copied = out != os::kNoHandle && os::try_copy_data(in, out);
-  if (out != os::kNoHandle) os::close_handle(out);
-  os::close_handle(in);
-  return copied;
+  const os::OwnedHandle in{os::try_open_file(from, os::Access::kRead)};
+  if (in.handle == os::kNoHandle) return false;
+  const os::OwnedHandle out{os::try_open_file(to, os::Access::kEmptied)};
+  return out.handle != os::kNoHandle && os::try_copy_data(in.handle, out.handle);
 }
 
 // COPY onto the null device reads the source through, as DOS does, so that
 // it tells whether the file can be read.
 bool read_through(const std::string& from) {
-  const os::Handle in = os::try_open_file(from, os::Access::kRead);
-  if (in == os::kNoHandle) return false;
+  const os::OwnedHandle in{os::try_open_file(from, os::Access::kRead)};
+  if (in.handle == os::kNoHandle) return false;
   char block[65536];
   std::int64_t got = 0;
   do {
-    got = os::try_read_file(in, block, sizeof block);
+    got = os::try_read_file(in.handle, block, sizeof block);
   } while (got > 0);
-  os::close_handle(in);
   return got == 0;
 }
 

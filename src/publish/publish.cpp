@@ -48,12 +48,6 @@ std::string joined_path(const std::string& dir, const std::string& name) {
 // directory that is still copying, and is left alone.
 constexpr std::int64_t kLeftoverAge = 10 * 60;
 
-// Closes the handle when it goes out of scope, also when a copy raises.
-struct HandleCloser {
-  os::Handle handle;
-  ~HandleCloser() { os::close_handle(handle); }
-};
-
 // A screen's temporary file in the display directory. It is removed when the
 // value goes out of scope unless it was renamed into place, so a failed copy,
 // a run error elsewhere or a break leaves no temporary file behind; the error
@@ -61,12 +55,12 @@ struct HandleCloser {
 // It stays open from the copy to its sync.
 struct TemporaryFile {
   std::string name;  // empty until the file exists, and again once it is renamed
-  os::Handle handle = os::kNoHandle;
+  os::OwnedHandle file;
   TemporaryFile() = default;
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
   ~TemporaryFile() {
-    if (handle != os::kNoHandle) os::close_handle(handle);
+    file.close();  // first: on Windows an open file keeps its name until it is closed
     if (!name.empty()) os::delete_file_quietly(name);
   }
 };
@@ -165,7 +159,7 @@ void create_temporary(const std::string& display_dir, const std::string& name,
     std::string candidate = temporary_name(display_dir, name);
     if (const std::optional<os::Handle> handle = os::create_new_file(candidate)) {
       temporary.name = std::move(candidate);
-      temporary.handle = *handle;
+      temporary.file = os::OwnedHandle(*handle);
       return;
     }
   }
@@ -177,18 +171,17 @@ void create_temporary(const std::string& display_dir, const std::string& name,
 void copy_to_temporary(const std::string& display_dir, const std::string& name,
                        TemporaryFile& temporary) {
   remove_leftovers(display_dir, name);
-  const HandleCloser source{os::open_file(name, os::Access::kRead)};
+  const os::OwnedHandle source{os::open_file(name, os::Access::kRead)};
   create_temporary(display_dir, name, temporary);
-  os::copy_data(source.handle, temporary.handle);
-  os::start_sync(temporary.handle);
+  os::copy_data(source.handle, temporary.file.handle);
+  os::start_sync(temporary.file.handle);
 }
 
 // A temporary file is closed once its data is on disk: Windows renames no
 // file over one that is open, and a screen put back over it would be refused.
 void sync_and_close(TemporaryFile& temporary) {
-  os::sync_file(temporary.handle);
-  os::close_handle(temporary.handle);
-  temporary.handle = os::kNoHandle;
+  os::sync_file(temporary.file.handle);
+  temporary.file.close();
 }
 
 // An old screen kept under a hidden name of the run while the new pair goes

@@ -4,7 +4,8 @@
 // Names are the system's own ("\" separates directories); each function turns
 // them into host paths itself. A failing call raises the run error that its
 // OS failure maps to, unless its comment says otherwise. A name holding a NUL
-// byte names nothing on the host and is run error 64 in every function here.
+// byte names nothing on the host and is run error 64 in every function here
+// but the noexcept ones, which leave it alone (try_rename_file: false).
 #pragma once
 
 #include <cstddef>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace filescreens::os {
@@ -71,6 +73,32 @@ bool try_write_file(Handle handle, const char* data, std::size_t size,
 bool try_copy_data(Handle from, Handle to);
 Handle standard_output();
 Handle standard_error();
+
+// The one owner of an open handle: it closes the handle (close_handle) when
+// it goes out of scope, a run error passing through included. Move-only, so
+// that a handle is closed once; kNoHandle owns nothing.
+struct OwnedHandle {
+  Handle handle = kNoHandle;
+
+  OwnedHandle() = default;
+  explicit OwnedHandle(Handle opened) noexcept : handle(opened) {}
+  OwnedHandle(OwnedHandle&& other) noexcept : handle(std::exchange(other.handle, kNoHandle)) {}
+  OwnedHandle& operator=(OwnedHandle&& other) noexcept {
+    if (this != &other) {
+      close();
+      handle = std::exchange(other.handle, kNoHandle);
+    }
+    return *this;
+  }
+  OwnedHandle(const OwnedHandle&) = delete;
+  OwnedHandle& operator=(const OwnedHandle&) = delete;
+  ~OwnedHandle() { close(); }
+
+  // Closes the handle before the owner goes (kNoHandle afterwards).
+  void close() noexcept {
+    if (handle != kNoHandle) close_handle(std::exchange(handle, kNoHandle));
+  }
+};
 
 struct DirEntry {
   std::string name;  // as the directory stores it

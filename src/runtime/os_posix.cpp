@@ -26,6 +26,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <sstream>
 #include <string_view>
 
@@ -257,12 +258,6 @@ int write_all(int fd, const char* data, std::size_t size) noexcept {
   return 0;
 }
 
-// Closes the descriptor when it goes out of scope, also when a visit raises.
-struct HandleCloser {
-  int fd;
-  ~HandleCloser() { ::close(fd); }
-};
-
 // Appends the rest of in's data to out, inside the kernel where the host can
 // (copy_file_range), else in large reads and writes: 0 when done, else the
 // errno of the failing copy, read or write, or kShortWrite.
@@ -303,12 +298,12 @@ int copy_all(int in, int out) {
 int copy_with_times(const std::string& from, const std::string& to) {
   const int in = ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (in < 0) return errno;
-  const HandleCloser in_closer{in};
+  const OwnedHandle in_owner{in};
   struct stat st;
   if (::fstat(in, &st) != 0) return errno;
   const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
   if (out < 0) return errno;
-  const HandleCloser out_closer{out};
+  const OwnedHandle out_owner{out};
 #ifdef __APPLE__
   const timespec times[2] = {st.st_atimespec, st.st_mtimespec};
 #else
@@ -343,7 +338,7 @@ std::optional<std::uint64_t> random_source_number() noexcept {
     fd = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return std::nullopt;
-  const HandleCloser closer{fd};
+  const OwnedHandle owner{fd};
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) return std::nullopt;
   ssize_t got;
@@ -588,7 +583,10 @@ bool try_write_file(Handle handle, const char* data, std::size_t size,
                     std::string& reason) noexcept {
   const int error = write_all(static_cast<int>(handle), data, size);
   if (error == 0) return true;
-  reason = std::strerror(error == kShortWrite ? ENOSPC : error);
+  try {
+    reason = std::strerror(error == kShortWrite ? ENOSPC : error);
+  } catch (const std::bad_alloc&) {
+  }
   return false;
 }
 
@@ -616,7 +614,7 @@ void visit_directory(const std::string& dir, OnFailure on_failure,
     raise_directory_error(errno, dir);
   }
 #ifdef FILESCREENS_LINUX_CALLS
-  const HandleCloser closer{fd};
+  const OwnedHandle owner{fd};  // closed also when a visit raises
   // The buffer is only touched as far as the kernel fills it.
   const std::unique_ptr<char[]> buffer(new char[kDirectoryReadSize]);
   for (;;) {
@@ -770,8 +768,14 @@ void delete_file(const std::string& name) {
   if (error != 0) raise_os_error(error, name);
 }
 
+// A name holding a NUL names nothing there is to remove, and host_path would
+// raise for it.
 void delete_file_quietly(const std::string& name) noexcept {
-  ::unlink(host_path(name).c_str());
+  if (name.find('\0') != std::string::npos) return;
+  try {
+    ::unlink(host_path(name).c_str());
+  } catch (const std::bad_alloc&) {
+  }
 }
 
 // POSIX replaces a file that others hold open: there is nothing to wait for.
@@ -781,10 +785,11 @@ void rename_file(const std::string& from, const std::string& to, const std::func
 
 bool try_rename_file(const std::string& from, const std::string& to) noexcept {
   if (from.find('\0') != std::string::npos || to.find('\0') != std::string::npos) return false;
-  std::string host_from = from, host_to = to;
-  std::replace(host_from.begin(), host_from.end(), '\\', '/');
-  std::replace(host_to.begin(), host_to.end(), '\\', '/');
-  return ::rename(host_from.c_str(), host_to.c_str()) == 0;
+  try {
+    return ::rename(host_path(from).c_str(), host_path(to).c_str()) == 0;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
 }
 
 int held_file_wait() {

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -498,7 +499,10 @@ bool try_write_file(Handle handle, const char* data, std::size_t size,
   for (const Reason& r : kReasons) {
     if (r.error == error) errno_value = r.errno_value;
   }
-  reason = std::strerror(errno_value);
+  try {
+    reason = std::strerror(errno_value);
+  } catch (const std::bad_alloc&) {
+  }
   return false;
 }
 
@@ -677,14 +681,17 @@ void delete_file(const std::string& name) {
   if (!::DeleteFileW(path.c_str())) raise_last_error(name);
 }
 
+// A name holding a NUL names nothing there is to remove, and host_path would
+// raise for it.
 void delete_file_quietly(const std::string& name) noexcept {
   if (name.find('\0') != std::string::npos) return;
-  std::string host = name;
-  std::replace(host.begin(), host.end(), '/', '\\');
-  const std::wstring path = to_wide(host);
-  if (::DeleteFileW(path.c_str())) return;
-  ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-  ::DeleteFileW(path.c_str());
+  try {
+    const std::wstring path = to_wide(host_path(name));
+    if (::DeleteFileW(path.c_str())) return;
+    ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ::DeleteFileW(path.c_str());
+  } catch (const std::bad_alloc&) {
+  }
 }
 
 // A target that a board node holds open refuses the replacement for a while
@@ -700,10 +707,11 @@ void rename_file(const std::string& from, const std::string& to,
 
 bool try_rename_file(const std::string& from, const std::string& to) noexcept {
   if (from.find('\0') != std::string::npos || to.find('\0') != std::string::npos) return false;
-  std::string host_from = from, host_to = to;
-  std::replace(host_from.begin(), host_from.end(), '/', '\\');
-  std::replace(host_to.begin(), host_to.end(), '/', '\\');
-  return replace_waiting(to_wide(host_from), to_wide(host_to), nullptr) == 0;
+  try {
+    return replace_waiting(to_wide(host_path(from)), to_wide(host_path(to)), nullptr) == 0;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
 }
 
 int held_file_wait() {

@@ -26,7 +26,7 @@ enum class Mode { kRead, kWrite };
 struct OpenFile {
   FileNumber number = 0;
   std::string name;
-  os::Handle handle = 0;
+  os::OwnedHandle opened;  // closed when the entry goes
   Mode mode = Mode::kRead;
   bool device = false;
   char line_end = kCr;
@@ -66,7 +66,7 @@ void check_name(const std::string& name) {
 
 // A device is read one byte at a time, so nothing is taken from it too early.
 void fill_buffer(OpenFile& file) {
-  file.count = os::read_file(file.handle, file.buffer.data(), file.buffer.size());
+  file.count = os::read_file(file.opened.handle, file.buffer.data(), file.buffer.size());
   file.next = 0;
 }
 
@@ -92,13 +92,13 @@ struct PendingDropper {
 void flush_file(OpenFile& file) {
   if (file.pending.empty()) return;
   const PendingDropper dropper{file.pending};
-  os::write_file(file.handle, file.pending.data(), file.pending.size());
+  os::write_file(file.opened.handle, file.pending.data(), file.pending.size());
 }
 
 // When a run error is already being reported, or the run is ending on a
 // break, a failing write has no report of its own left to make.
 void flush_file_quietly(OpenFile& file) noexcept {
-  os::write_file_quietly(file.handle, file.pending.data(), file.pending.size());
+  os::write_file_quietly(file.opened.handle, file.pending.data(), file.pending.size());
   file.pending.clear();
 }
 
@@ -107,12 +107,6 @@ void buffer_bytes(OpenFile& file, const char* data, std::size_t size) {
   if (file.pending.size() >= kWriteBlockSize) flush_file(file);
 }
 
-// Closes the handle when it goes out of scope, also when a flush raises.
-struct HandleCloser {
-  os::Handle handle;
-  ~HandleCloser() { os::close_handle(handle); }
-};
-
 void open_as(FileNumber number, const std::string& name, Mode mode) {
   check_name(name);
   if (find_file(number) != nullptr) raise_run_error(kAlreadyOpen);
@@ -120,10 +114,12 @@ void open_as(FileNumber number, const std::string& name, Mode mode) {
   file.number = number;
   file.name = name;
   file.mode = mode;
-  file.handle = os::open_file(name, mode == Mode::kRead ? os::Access::kRead : os::Access::kWrite);
-  file.device = os::is_device(file.handle);
+  // Owned from here: a truncation or a first read that raises closes it.
+  file.opened = os::OwnedHandle(
+      os::open_file(name, mode == Mode::kRead ? os::Access::kRead : os::Access::kWrite));
+  file.device = os::is_device(file.opened.handle);
   if (mode == Mode::kWrite) {
-    os::truncate_file(file.handle);
+    os::truncate_file(file.opened.handle);
     // One piece never outgrows the string limit (and its line end), so the
     // buffer never grows.
     file.pending.reserve(kWriteBlockSize + kMaxTextLength + 2);
@@ -220,16 +216,16 @@ std::int32_t file_length(FileNumber number) {
   OpenFile* file = find_file(number);
   if (file == nullptr) raise_run_error(kNotOpen);
   flush_file(*file);
-  return static_cast<std::int32_t>(os::file_size(file->handle));
+  return static_cast<std::int32_t>(os::file_size(file->opened.handle));
 }
 
 void close_file(FileNumber number) {
   const auto found = std::find_if(g_files.begin(), g_files.end(),
                                   [number](const OpenFile& file) { return file.number == number; });
   if (found == g_files.end()) return;
+  // The handle is closed as file goes, also when the flush raises.
   OpenFile file = std::move(*found);
   g_files.erase(found);
-  const HandleCloser closer{file.handle};
   flush_file(file);
 }
 
@@ -245,26 +241,24 @@ void flush_all_files(FlushFailure on_failure) {
 
 void close_all_files() {
   flush_all_files(FlushFailure::kIgnore);
-  for (const OpenFile& file : g_files) os::close_handle(file.handle);
   g_files.clear();
 }
 
 bool data_holds_cr(FileNumber number) {
   const OpenFile& file = open_file_in(number, Mode::kRead);
   if (file.device) return true;
-  // A second handle of its own, so the file's read position stays untouched.
-  const os::Handle scan = os::open_file(file.name, os::Access::kRead);
+  // Read at offsets of its own, so that the file's read position stays
+  // untouched; the data is that of the file opened, whatever stands at its
+  // name by now.
   char block[4096];
-  bool found = false;
-  for (;;) {
-    const std::size_t got = os::read_file(scan, block, sizeof block);
+  for (std::int64_t offset = 0;;) {
+    const std::size_t got = os::read_file_at(file.opened.handle, offset, block, sizeof block);
     const char* end =
         std::find_if(block, block + got, [](char c) { return c == kCr || c == kCtrlZ; });
-    if (end != block + got) found = *end == kCr;
-    if (end != block + got || got == 0) break;
+    if (end != block + got) return *end == kCr;
+    if (got == 0) return false;
+    offset += static_cast<std::int64_t>(got);
   }
-  os::close_handle(scan);
-  return found;
 }
 
 bool data_ends_in_crlf(FileNumber number) {
@@ -275,7 +269,8 @@ bool data_ends_in_crlf(FileNumber number) {
   char last[2] = {};
   std::int64_t data_size = 0;
   for (;;) {
-    const std::size_t got = os::read_file_at(file.handle, data_size, block.data(), block.size());
+    const std::size_t got =
+        os::read_file_at(file.opened.handle, data_size, block.data(), block.size());
     const char* end = first_of(block.data(), block.data() + got, kCtrlZ);
     const std::size_t kept = static_cast<std::size_t>(end - block.data());
     if (kept >= 2) {

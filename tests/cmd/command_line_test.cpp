@@ -1,5 +1,6 @@
 #include "cmd/command_line.h"
 
+#include <string>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -118,7 +119,9 @@ TEST(CommandLine, ALiteralNameIsOneWord) {
 TEST(CommandLine, RefusedLines) {
   const std::string syntax = "The syntax of the command is incorrect.";
   const std::string ampersand = "The operator & is not supported.";
-  const std::pair<const char*, std::string> refused[] = {
+  const std::string bad_name = "The filename, directory name, or volume label syntax is incorrect.";
+  using namespace std::string_literals;
+  const std::pair<std::string, std::string> refused[] = {
       {"DIR | more", "The operator | is not supported."},
       {"DIR & echo hi", ampersand},
       {"DIR < in.txt", "The operator < is not supported."},
@@ -138,6 +141,13 @@ TEST(CommandLine, RefusedLines) {
       {"DIR x 2>&x", ampersand},
       {"DIR x 2>& 1", ampersand},
       {"DIR x 2>>&1", ampersand},
+      // A NUL byte, wherever it stands, before the line's other faults.
+      {"DIR d\0x"s, bad_name},
+      {"DIR \"a\0b\" /B"s, bad_name},
+      {"DIR /B\0 a"s, bad_name},
+      {"DIR a > o\0x"s, bad_name},
+      {"DIR a 2>\0"s, bad_name},
+      {"DIR | a\0"s, bad_name},
   };
   for (const auto& [text, message] : refused) {
     try {

@@ -144,7 +144,9 @@ TEST(Interpreter, LongListingArrivesWholeAndAnUnwritableOutputIsReported) {
   EXPECT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(read_bytes(dir / "out.dat"), expected);
 
-  for (const char* text : {"DIR many /B /O > /dev/full", "DIR few /B > /dev/full"}) {
+  const test::FullDevice full(dir.path);
+  if (full.path.empty()) GTEST_SKIP() << full.failure;
+  for (const std::string& text : {"DIR many /B /O > " + full.path, "DIR few /B > " + full.path}) {
     result = run_cmd(dir, text);
     EXPECT_EQ(result.exit_code, kOutputNotWritten) << text;
     EXPECT_EQ(result.err, "The output could not be written.\n") << text;
@@ -347,14 +349,20 @@ struct LineCase {
   std::map<std::string, std::optional<std::string>> changes = {};
 };
 
-void check_lines(const std::vector<LineCase>& cases) {
+// How a line reaches the interpreter: after /C, as the system passes it, or
+// on standard input, as someone types it (there a line may hold any byte).
+enum class Given { kAfterC, kOnInput };
+
+void check_lines(const std::vector<LineCase>& cases, Given given = Given::kAfterC) {
   for (const LineCase& c : cases) {
     TempDir dir;
     make_dir(dir / "sub");
     make_dir(dir / "zips");
     for (const auto& [name, bytes] : kBoard) write_bytes(dir / name, bytes);
     ::chmod((dir / "ro.dat").c_str(), 0444);
-    const auto result = run_cmd(dir, c.text);
+    const auto result = given == Given::kAfterC
+                            ? run_cmd(dir, c.text)
+                            : run_child({kInterpreter}, {dir.path, {}, c.text + "\n"});
     EXPECT_EQ(result.exit_code, c.status) << c.text;
     EXPECT_EQ(result.out, c.out) << c.text;
     EXPECT_EQ(result.err, c.err) << c.text;
@@ -403,14 +411,20 @@ TEST(Interpreter, RedirectionsOfOutputAndMessages) {
       {"DEL a.txt 2>e.log > ro.dat", 1, "", "", {{"e.log", "Access denied\n"}}},
       {"DEL a.txt 3> e.log", 1, "", "The operator 3> is not supported.\n"},
       {"DEL a.txt 1>&2", 1, "", "The operator & is not supported.\n"},
-      // The output that cannot be written is said on the messages, unless
-      // they go to the same full target.
-      {"DIR /B a.txt > /dev/full 2> e.log",
+  });
+
+  // The output that cannot be written is said on the messages, unless they
+  // go to the same full target.
+  const TempDir devices;
+  const test::FullDevice full(devices.path);
+  if (full.path.empty()) GTEST_SKIP() << full.failure;
+  check_lines({
+      {"DIR /B a.txt > " + full.path + " 2> e.log",
        kOutputNotWritten,
        "",
        "",
        {{"e.log", "The output could not be written.\n"}}},
-      {"DIR /B a.txt > /dev/full 2>&1", kOutputNotWritten, "", ""},
+      {"DIR /B a.txt > " + full.path + " 2>&1", kOutputNotWritten, "", ""},
   });
 }
 
@@ -441,6 +455,33 @@ TEST(Interpreter, NulIsTheNullDevice) {
       {"IF EXIST a.txt\\NUL DEL a.txt", 0, "", ""},
       {"IF EXIST NU? DEL a.txt", 0, "", ""},
   });
+}
+
+// A NUL byte names nothing on the host, which would read the name only up to
+// it ("a.txt\0x" as a.txt): a line that holds one is refused whole before any
+// of its names is used, and the interpreter goes on with the next line.
+TEST(Interpreter, ALineWithANulByteIsRefusedAndTheNextOneRuns) {
+  using namespace std::string_literals;
+  const std::string bad_name =
+      "The filename, directory name, or volume label syntax is incorrect.\n";
+  check_lines(
+      {
+          {"DIR d\0x"s, 1, "", bad_name},
+          {"DIR /B sub\0x\\*"s, 1, "", bad_name},
+          {"DIR /B a.txt > o\0x"s, 1, "", bad_name},
+          {"DIR /B a.txt 2> e\0x"s, 1, "", bad_name},
+          {"DEL a.txt\0x"s, 1, "", bad_name},
+          {"DEL sub\0x\\s.txt"s, 1, "", bad_name},
+          {"COPY a.txt sub\0x"s, 1, "", bad_name},
+          {"COPY sub\0x\\s.txt b.txt"s, 1, "", bad_name},
+          {"IF EXIST sub\0x\\NUL DEL a.txt"s, 1, "", bad_name},
+          {"DIR /B a.txt\nDEL b.txt\0\nDEL a.txt"s,
+           0,
+           "a.txt\r\n",
+           bad_name,
+           {{"a.txt", std::nullopt}}},
+      },
+      Given::kOnInput);
 }
 
 // "@" before a command, a switch right after its name, and several paths

@@ -5,8 +5,14 @@
 # example board run through run-board.cmd under wine's cmd.exe, as a board's
 # event and the nightly task run it. Runs on the host, from ctest:
 #   windows_zip_test.sh BUILD_DIR CPACK VERSION OBJDUMP
-# Exits 77 (skipped) when unzip, iconv or wine is missing.
+# Exits 77 (skipped) when unzip, iconv or wine is missing, or when /dev/null
+# is not a character device.
 set -euo pipefail
+# Each ">/dev/null" below would make a plain file there if the device were missing.
+if [ ! -c /dev/null ]; then
+  echo "/dev/null is not a character device: the zip test is skipped"
+  exit 77
+fi
 build=$1 cpack=$2 version=$3 objdump=$4
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 wine=/usr/lib/wine/wine64

@@ -16,11 +16,12 @@
 #include <filesystem>
 #include <functional>
 #include <tuple>
+#include <utility>
 
 #include <gtest/gtest.h>
 
 #include "support/run_error_test_util.h"
-#include "support/test_support.h"
+#include "support/test_support_posix.h"
 
 namespace filescreens {
 namespace {
@@ -178,14 +179,15 @@ TEST(TryForms, RefuseAsTheRaisingOnesDoAndWriteWhatTheyAreGiven) {
   EXPECT_EQ(os::try_read_file(in, buffer, sizeof buffer), 0);
   os::close_handle(in);
 
-  const os::Handle full = os::try_open_file("/dev/full", os::Access::kEmptied);
-  ASSERT_NE(full, os::kNoHandle);
-  EXPECT_FALSE(os::try_write_file(full, "x", 1));
-  os::close_handle(full);
-
   EXPECT_TRUE(os::try_delete_file(path("to-file")));  // the link, not what it leads to
   EXPECT_TRUE(os::try_delete_file(path("file.dat")));
   EXPECT_FALSE(file_exists(path("file.dat")));
+
+  const test::FullDevice full(f.dir.path);
+  if (full.path.empty()) GTEST_SKIP() << full.failure;
+  const os::OwnedHandle out{os::try_open_file(full.path, os::Access::kEmptied)};
+  ASSERT_NE(out.handle, os::kNoHandle);
+  EXPECT_FALSE(os::try_write_file(out.handle, "x", 1));
 }
 
 // The one copy loop of the publishing and the interpreter's COPY: inside the
@@ -217,21 +219,44 @@ TEST(CopyData, CopiesTheRestOfAFileOrAPipeAndAFullDiskIsDiskFull) {
   ::close(pipe_ends[0]);
   EXPECT_EQ(read_bytes(dir / "piped.dat"), "piped");
 
-  const os::Handle again = os::open_file(dir / "from.dat", os::Access::kRead);
-  const os::Handle full = os::open_file("/dev/full", os::Access::kWrite);
-  EXPECT_EQ(run_error_of([&] { os::copy_data(again, full); }), 61);
-  os::close_handle(again);
-  const os::Handle once_more = os::open_file(dir / "from.dat", os::Access::kRead);
-  EXPECT_FALSE(os::try_copy_data(once_more, full));
-  os::close_handle(full);
-  os::close_handle(once_more);
-
   const os::Handle status = os::open_file("/proc/self/status", os::Access::kRead);
   const os::Handle copy = os::open_file(dir / "status.dat", os::Access::kEmptied);
   EXPECT_TRUE(os::try_copy_data(status, copy));
   os::close_handle(copy);
   os::close_handle(status);
   EXPECT_EQ(read_bytes(dir / "status.dat").rfind("Name:", 0), 0u);
+
+  const test::FullDevice full_device(dir.path);
+  if (full_device.path.empty()) GTEST_SKIP() << full_device.failure;
+  const os::OwnedHandle full{os::open_file(full_device.path, os::Access::kWrite)};
+  const os::OwnedHandle again{os::open_file(dir / "from.dat", os::Access::kRead)};
+  EXPECT_EQ(run_error_of([&] { os::copy_data(again.handle, full.handle); }), 61);
+  const os::OwnedHandle once_more{os::open_file(dir / "from.dat", os::Access::kRead)};
+  EXPECT_FALSE(os::try_copy_data(once_more.handle, full.handle));
+}
+
+// A handle has one owner at a time: a moved-from owner closes nothing, an
+// owner given another handle closes its own, the last one closes it once.
+TEST(OwnedHandle, TheLastOwnerClosesTheHandle) {
+  const TempDir dir;
+  write_bytes(dir / "f", "x");
+  const auto is_open = [](os::Handle handle) { return ::fcntl(handle, F_GETFD) != -1; };
+  os::Handle first = os::kNoHandle, second = os::kNoHandle;
+  {
+    os::OwnedHandle owner;
+    {
+      os::OwnedHandle opened{os::open_file(dir / "f", os::Access::kRead)};
+      first = opened.handle;
+      owner = std::move(opened);
+    }
+    EXPECT_TRUE(is_open(first));
+    os::OwnedHandle other{os::open_file(dir / "f", os::Access::kRead)};
+    second = other.handle;
+    owner = std::move(other);
+    EXPECT_FALSE(is_open(first));
+    EXPECT_TRUE(is_open(second));
+  }
+  EXPECT_FALSE(is_open(second));
 }
 
 TEST(CheckListable, ExistingDirectoriesAndFilesPassEverythingElseIsPathNotFound) {
@@ -316,7 +341,13 @@ TEST(Seam, ANameHoldingNulIsABadName) {
   };
   write_bytes(dir / "a", "kept");
   for (const auto& operation : operations) EXPECT_EQ(run_error_of(operation), 64);
+  // The forms that never fail (noexcept: a raise would end the process) do
+  // nothing with such a name, and touch no name it would be cut to.
+  os::delete_file_quietly(name);
+  EXPECT_FALSE(os::try_rename_file(dir / "a", name));
+  EXPECT_FALSE(os::try_rename_file(name, dir / "c"));
   EXPECT_EQ(read_bytes(dir / "a"), "kept");
+  EXPECT_FALSE(file_exists(dir / "c"));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Text files on a disk that is full: /dev/full, where every write fails
+// Text files on a disk that is full: a full device, where every write fails
 // with "no space left", stands in for it, and so does the file-size limit.
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -19,19 +19,15 @@ using test::run_error_of;
 using test::TempDir;
 using test::write_bytes;
 
-const std::string kFullDevice = "/dev/full";
-
 // A piece of text that, written twice, fills the write buffer.
 const std::string kHalfBlock(kWriteBlockSize / 2, 'h');
-
-bool have_full_device() {
-  return test::file_exists(kFullDevice);
-}
 
 // A write that fails when the buffer is emptied is error 61 at that moment,
 // and the file is closed all the same when it was close_file that raised.
 TEST(TextFileBuffer, FailingFlushRaises) {
-  if (!have_full_device()) GTEST_SKIP() << "no " << kFullDevice;
+  const TempDir dir;
+  const test::FullDevice full(dir.path);
+  if (full.path.empty()) GTEST_SKIP() << full.failure;
   struct Case {
     const char* what;
     void (*operation)(FileNumber file);
@@ -45,7 +41,7 @@ TEST(TextFileBuffer, FailingFlushRaises) {
   };
   for (const Case& c : cases) {
     const FileNumber file = next_free_file();
-    open_for_writing(file, kFullDevice);
+    open_for_writing(file, full.path);
     write_text(file, kHalfBlock);
     end_line(file);
     EXPECT_EQ(run_error_of([&] { c.operation(file); }), 61) << c.what;
@@ -57,9 +53,10 @@ TEST(TextFileBuffer, FailingFlushRaises) {
 }
 
 TEST(TextFileBuffer, CloseAllIgnoresAFailingFlushAndWritesTheRest) {
-  if (!have_full_device()) GTEST_SKIP() << "no " << kFullDevice;
-  TempDir dir;
-  open_for_writing(1, kFullDevice);
+  const TempDir dir;
+  const test::FullDevice full(dir.path);
+  if (full.path.empty()) GTEST_SKIP() << full.failure;
+  open_for_writing(1, full.path);
   open_for_writing(2, dir / "kept.txt");
   write_text(1, "lost");
   write_text(2, "kept");
@@ -78,10 +75,12 @@ TEST(TextFileBuffer, FrameReportsAFailingFlush) {
     open_for_writing(file, name);
     write_text(file, "pending");
   };
-  if (!have_full_device()) GTEST_SKIP() << "no " << kFullDevice;
-  EXPECT_EQ(run_in_frame([&] { leave_open(kFullDevice); }), 61);
+  const TempDir dir;
+  const test::FullDevice full(dir.path);
+  if (full.path.empty()) GTEST_SKIP() << full.failure;
+  EXPECT_EQ(run_in_frame([&] { leave_open(full.path); }), 61);
   EXPECT_EQ(run_in_frame([&] {
-              leave_open(kFullDevice);
+              leave_open(full.path);
               raise_run_error(ErrorNumber::kInvalidCall);
             }),
             5);

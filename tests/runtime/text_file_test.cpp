@@ -146,6 +146,37 @@ TEST(TextFile, OpenFailures) {
   EXPECT_EQ(read_bytes(dir / "locked"), "x");
 }
 
+// The checks of a file's data read the file that is open, from its start,
+// through the one handle it has: the read position stays where it was, and a
+// name removed since the open (the file stays while it is open) changes nothing.
+TEST(TextFile, DataChecksReadTheOpenFileAndLeaveItsPosition) {
+  struct Case {
+    std::string bytes;
+    bool holds_cr;
+    bool ends_in_crlf;
+    std::string first_line;
+  };
+  const Case cases[] = {
+      {"a\nb\r\n", true, true, "a\nb"},
+      {"a\nb\n", false, false, "a\nb\n"},
+      {"a\n\x1a\rb\r\n", false, false, "a\n"},  // nothing counts after a Ctrl-Z
+      {std::string(5000, 'x') + "\r\n", true, true, std::string(5000, 'x')},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    const std::string shown = testing::PrintToString(c.bytes.substr(0, 12));
+    write_bytes(dir / "f.txt", c.bytes);
+    open_for_reading(1, dir / "f.txt");
+    test::remove_file(dir / "f.txt");
+    bool holds_cr = false;
+    EXPECT_EQ(run_error_of([&] { holds_cr = data_holds_cr(1); }), 0) << shown;
+    EXPECT_EQ(holds_cr, c.holds_cr) << shown;
+    EXPECT_EQ(data_ends_in_crlf(1), c.ends_in_crlf) << shown;
+    EXPECT_EQ(read_line(1), c.first_line) << shown;
+    close_file(1);
+  }
+}
+
 TEST(TextFile, BackslashSeparatesDirectories) {
   TempDir dir;
   test::make_directory(dir / "sub");

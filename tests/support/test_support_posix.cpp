@@ -7,6 +7,7 @@
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -248,6 +249,45 @@ bool SmallDisk::resize(std::size_t bytes) const {
   return mounted && ::mount("tmpfs", dir.c_str(), "tmpfs", MS_REMOUNT, options.c_str()) == 0;
 }
 
+bool is_character_device(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
+}
+
+namespace {
+
+// Whether the character device at path refuses a write for want of space.
+// It is opened without O_CREAT: nothing is made where it is missing.
+bool is_full_device(const std::string& path) {
+  if (!is_character_device(path)) return false;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool full = ::write(fd, "x", 1) < 0 && errno == ENOSPC;
+  ::close(fd);
+  return full;
+}
+
+}  // namespace
+
+// A node may be refused (only root makes one) or be unusable (a container's
+// device rules); /dev/full is used only where an open with O_CREAT could not
+// create it when it is missing.
+FullDevice::FullDevice(const std::string& dir) {
+  const std::string node = dir + "/full";
+  if (::mknod(node.c_str(), S_IFCHR | 0666, ::makedev(1, 7)) == 0 && is_full_device(node)) {
+    path = node;
+    return;
+  }
+  ::unlink(node.c_str());
+  const std::string system_full = "/dev/full";
+  if (::faccessat(AT_FDCWD, "/dev", W_OK, AT_EACCESS) != 0 && is_full_device(system_full)) {
+    path = system_full;
+    return;
+  }
+  failure = "no full device: none could be made by mknod, and " + system_full +
+            " is not a character device or /dev takes new entries from this process";
+}
+
 BindMount::BindMount(const std::string& source, const std::string& target) : target(target) {
   if (::geteuid() != 0) return;
   mounted = ::mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) == 0;
@@ -307,6 +347,9 @@ std::size_t pages(std::size_t bytes) {
   return (bytes + page_bytes() - 1) / page_bytes();
 }
 
+// The writer in the background closes the descriptors it inherited (it
+// would hold the test's pipes open), rather than redirecting them to
+// /dev/null, which a missing device would make a plain file.
 void write_break_at_listing_interpreter(const std::string& path) {
   write_bytes(path,
               "#!/bin/sh\n"
@@ -320,7 +363,7 @@ void write_break_at_listing_interpreter(const std::string& path) {
               "  cat listing.dat >&3\n"
               "  mv listing.dat temp.dat\n"
               "  exec 3>&-\n"
-              ") </dev/null >/dev/null 2>&1 &\n");
+              ") <&- >&- 2>&- &\n");
   ::chmod(path.c_str(), 0755);
 }
 

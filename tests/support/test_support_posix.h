@@ -1,7 +1,7 @@
 // Test helpers of POSIX hosts: the user that children run as when a test
 // runs as root (ChildOptions::user_id), a small disk that fills up for real,
-// a child on a pseudo-terminal, and an interpreter that interrupts the run
-// while it reads the listing.
+// a full device that no test makes under /dev, a child on a pseudo-terminal,
+// and an interpreter that interrupts the run while it reads the listing.
 #pragma once
 
 #include <cstddef>
@@ -49,6 +49,24 @@ struct SmallDisk {
   bool mounted = false;
   std::string failure = "not running as root";
 };
+
+// Whether path itself (not a link to it) is a character device: the guard of
+// a test that needs one of /dev, which skips where it is missing or is
+// anything else.
+bool is_character_device(const std::string& path);
+
+// A full device (every write fails with "no space left on device") that a
+// test may open as the run opens its files, with O_CREAT, while nothing is
+// ever created under /dev: a node of its numbers made by mknod in dir, or,
+// where none can be made, /dev/full when it is a character device and this
+// process may add no entry to /dev. path stays "" otherwise, and failure
+// says why, for GTEST_SKIP.
+struct FullDevice {
+  explicit FullDevice(const std::string& dir);
+  std::string path;
+  std::string failure;
+};
+
 // The file source mounted over the existing file target (a bind mount) for as
 // long as the value lives. Only root may mount: otherwise, or when the mount
 // fails, mounted stays false and failure says why, for GTEST_SKIP.

@@ -150,9 +150,12 @@ TEST(ViewerStreaming, AnEndlessInputIsShownInConstantMemory) {
 #else
   const long limit_kib = 16 * 1024;
 #endif
+  if (!test::is_character_device("/dev/zero")) GTEST_SKIP() << "/dev/zero is no character device";
+  // The page goes to the viewer's standard output by a path that names the
+  // pipe itself: a missing /dev/stdout would be made as a file under /dev.
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"/dev/zero"},
-        std::vector<std::string>{"--html", "/dev/stdout", "/dev/zero"}}) {
+        std::vector<std::string>{"--html", "/proc/self/fd/1", "/dev/zero"}}) {
     RunningViewer viewer(args);
     std::size_t shown = 0;
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
