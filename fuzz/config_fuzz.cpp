@@ -30,13 +30,12 @@ void check_config(const std::string& bytes) {
   // A file without a CR in its data (up to a Ctrl-Z) has LF line ends.
   const std::string data = bytes.substr(0, bytes.find('\x1a'));
   const char line_end = data.find('\r') == std::string::npos ? '\n' : '\r';
-  const fuzz::LinesRead expected = fuzz::model_lines(bytes, line_end, 9);
+  const fuzz::LinesRead expected = fuzz::model_lines(bytes, line_end, kConfigLines);
 
   fuzz::LinesRead got;
   try {
     const Config c = read_config(fuzz::scratch_file());
-    got.lines = {c.display_dir, c.bulletin_file, c.logon_file,  c.listed_dir, c.banner_title,
-                 c.back_color,  c.rule_color,    c.title_color, c.entry_color};
+    for (const ConfigField& field : kConfigFields) got.lines.push_back(c.*field.value);
   } catch (const RunError& error) {
     got.error = error.number;
     fuzz::check(error.location == static_cast<std::int32_t>(Location::kConfigRead),

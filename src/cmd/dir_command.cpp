@@ -147,7 +147,7 @@ std::uint32_t keep_rest(Rest& rest, std::string_view shown) {
 
 // DIR shows the normal files and the directories, never hidden or system entries.
 void add_entry(Listing& listing, const os::DirEntryView& entry, const std::string& pattern) {
-  if (entry.hidden || entry.system) return;
+  if (!admits(kFilesAndDirectories, entry)) return;
   if (pattern != "*" && !name_matches(pattern, std::string(entry.name))) return;
   std::string converted;
   std::string_view shown = entry.name;

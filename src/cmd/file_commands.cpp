@@ -9,12 +9,6 @@
 namespace filescreens::cmd {
 namespace {
 
-// DIR shows the directories besides the normal files, but never hidden ones.
-bool admitted(const os::DirEntry& entry, Admit admit) {
-  if (is_normal_file(entry)) return true;
-  return admit == Admit::kFilesAndDirectories && entry.directory && !entry.hidden && !entry.system;
-}
-
 // The words of a command that are not switches; a switch other than the
 // accepted ones fails.
 std::vector<std::string> names_of(const std::vector<Word>& args,
@@ -78,10 +72,10 @@ bool names_null_device(const std::string& name) {
 }
 
 // Filters the listing where it stands: a big directory is held once, not twice.
-std::vector<os::DirEntry> listable_entries(const Target& target, Admit admit) {
+std::vector<os::DirEntry> listable_entries(const Target& target, const AttributeSet& admit) {
   std::vector<os::DirEntry> entries = os::list_directory(target.dir, os::OnFailure::kEmpty);
   const auto left_out = [&](const os::DirEntry& entry) {
-    return !admitted(entry, admit) || !name_matches(target.name, entry.name);
+    return !admits(admit, entry) || !name_matches(target.name, entry.name);
   };
   entries.erase(std::remove_if(entries.begin(), entries.end(), left_out), entries.end());
   return entries;
@@ -92,8 +86,7 @@ int run_if(const std::vector<Word>& args, Streams& streams, RunLine run) {
     fail("The syntax of the command is incorrect.");
   }
   const std::string& name = args[1].text;
-  if (!names_null_device(name) &&
-      listable_entries(split_pattern(name), Admit::kNormalFiles).empty()) {
+  if (!names_null_device(name) && listable_entries(split_pattern(name), kNormalFiles).empty()) {
     return 0;
   }
   return run(std::vector<Word>(args.begin() + 2, args.end()), streams);
@@ -105,7 +98,7 @@ int run_del(const std::vector<Word>& args, Streams& streams) {
   int status = 0;
   for (const std::string& pattern : patterns) {
     const Target target = split_pattern(pattern);
-    const std::vector<os::DirEntry> matches = listable_entries(target, Admit::kNormalFiles);
+    const std::vector<os::DirEntry> matches = listable_entries(target, kNormalFiles);
     if (matches.empty()) {
       put_message(streams, "Could Not Find " + pattern);
       status = 1;
@@ -125,7 +118,7 @@ int run_copy(const std::vector<Word>& args, Streams& streams) {
   const std::vector<std::string> names = names_of(args, {"Y", "B"});
   if (names.size() != 2) fail("The syntax of the command is incorrect.");
   const Target source = split_pattern(names[0]);
-  const std::vector<os::DirEntry> matches = listable_entries(source, Admit::kNormalFiles);
+  const std::vector<os::DirEntry> matches = listable_entries(source, kNormalFiles);
   if (matches.empty()) fail("The system cannot find the file specified.");
   if (matches.size() > 1) fail("Only one file can be copied at a time.");
   const std::string from = source.dir + matches[0].name;

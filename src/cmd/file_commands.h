@@ -1,6 +1,6 @@
 // The interpreter's file commands (IF EXIST, DEL, COPY), the matching of
 // directory entries that DIR shares, and the null device's name. They take
-// the normal files of is_normal_file; a read-only file is one that
+// the normal files of kNormalFiles; a read-only file is one that
 // os::is_read_only names.
 #pragma once
 
@@ -17,8 +17,6 @@ namespace filescreens::cmd {
 // A directory ("" the current one, else ending in a separator) and a name pattern.
 using Target = PatternParts;
 
-enum class Admit { kNormalFiles, kFilesAndDirectories };
-
 constexpr char kAccessDeniedMessage[] = "Access denied";
 
 // Fails with kAccessDeniedMessage for a read-only file, whoever runs the
@@ -31,9 +29,9 @@ void refuse_read_only(const std::string& name);
 // empty or an existing directory. Nothing is ever created under such a name.
 bool names_null_device(const std::string& name);
 
-// The entries of target.dir that match target.name and are admitted, in
+// The entries of target.dir that match target.name and that admit takes, in
 // directory order; none when the directory cannot be read.
-std::vector<os::DirEntry> listable_entries(const Target& target, Admit admit);
+std::vector<os::DirEntry> listable_entries(const Target& target, const AttributeSet& admit);
 
 // The command that runs the rest of a line, as the interpreter dispatches it.
 using RunLine = int (*)(const std::vector<Word>& words, Streams& streams);

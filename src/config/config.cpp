@@ -8,6 +8,20 @@
 #include "runtime/text_file.h"
 
 namespace filescreens {
+namespace {
+
+constexpr bool lines_in_file_order() {
+  for (int i = 0; i < kConfigLines; ++i) {
+    if (kConfigFields[i].line != i + 1) return false;
+    for (int j = 0; j < i; ++j) {
+      if (kConfigFields[j].value == kConfigFields[i].value) return false;
+    }
+  }
+  return true;
+}
+static_assert(lines_in_file_order(), "line N is kConfigFields[N - 1], each member once");
+
+}  // namespace
 
 Config read_config(const std::string& path) {
   at(Location::kConfigOpen);
@@ -18,15 +32,13 @@ Config read_config(const std::string& path) {
   at(Location::kConfigRead);
   if (!data_holds_cr(file)) use_lf_line_ends(file);
   Config config;
-  std::string* const values[] = {
-      &config.display_dir, &config.bulletin_file, &config.logon_file,
-      &config.listed_dir,  &config.banner_title,  &config.back_color,
-      &config.rule_color,  &config.title_color,   &config.entry_color,
-  };
-  for (std::string* value : values) *value = read_line(file);
+  for (const ConfigField& field : kConfigFields) config.*field.value = read_line(file);
   close_file(file);
   std::vector<std::string> lines;
-  for (std::string* value : values) lines.push_back(*value = clean_line(*value));
+  for (const ConfigField& field : kConfigFields) {
+    std::string& value = config.*field.value;
+    lines.push_back(value = clean_line(value));
+  }
   note_config_lines(lines);
   return config;
 }

@@ -12,8 +12,6 @@
 namespace filescreens {
 namespace {
 
-constexpr int kFilesAndDirectories = 16;  // first_match admits directories too
-
 const std::string kIndexNames[] = {"FILES.LST", "FILES.IDX", "FILES.BK$", "FILES.BAK"};
 
 bool is_index_name(const std::string& upper) {

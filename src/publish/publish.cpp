@@ -15,7 +15,6 @@
 namespace filescreens {
 namespace {
 
-constexpr int kNormalFiles = 0;
 const std::string kStagedExtension = ".BBS";
 const std::string kTemporarySuffix = ".tmp";
 const std::string kKeptSuffix = ".kept";

@@ -16,33 +16,20 @@
 namespace filescreens {
 namespace {
 
-struct Field {
-  const char* name;
-  std::string Config::*value;
-};
-
-// The nine lines in file order: line N is kFields[N - 1].
-const Field kFields[] = {
-    {"display_dir", &Config::display_dir},   {"bulletin_file", &Config::bulletin_file},
-    {"logon_file", &Config::logon_file},     {"listed_dir", &Config::listed_dir},
-    {"banner_title", &Config::banner_title}, {"back_color", &Config::back_color},
-    {"rule_color", &Config::rule_color},     {"title_color", &Config::title_color},
-    {"entry_color", &Config::entry_color},
-};
-constexpr int kDisplayLine = 1;
-constexpr int kBulletinLine = 2;
-constexpr int kLogonLine = 3;
-constexpr int kListedLine = 4;
-constexpr int kTitleLine = 5;
-constexpr int kFirstColourLine = 6;
-constexpr int kLines = 9;
+constexpr int kDisplayLine = line_of(&Config::display_dir);
+constexpr int kBulletinLine = line_of(&Config::bulletin_file);
+constexpr int kLogonLine = line_of(&Config::logon_file);
+constexpr int kListedLine = line_of(&Config::listed_dir);
+constexpr int kTitleLine = line_of(&Config::banner_title);
+constexpr int kFirstColourLine = line_of(&Config::back_color);
+constexpr int kLines = kConfigLines;
 
 constexpr char32_t kBlankSign = U'\u2423';
 constexpr char32_t kControlPictures = U'\u2400';  // + the byte, for 0x00 to 0x1F
 constexpr char32_t kDeleteSign = U'\u2421';
 
 const std::string& value_of(const Config& config, int line) {
-  return config.*kFields[line - 1].value;
+  return config.*kConfigFields[line - 1].value;
 }
 
 // The word NONE with other letter case or blanks and tabs around it: most
@@ -304,15 +291,15 @@ std::string check_report(const std::string& path, const Config& config,
                          const std::vector<Finding>& findings) {
   std::string report = "Configuration file " + visible_value(path) + ", as a run reads it:\n";
   char row[64];
-  for (int line = 1; line <= kLines; ++line) {
-    std::snprintf(row, sizeof row, "  line %d  %-13s  ", line, kFields[line - 1].name);
-    report += row + visible_value(value_of(config, line)) + "\n";
+  for (const ConfigField& field : kConfigFields) {
+    std::snprintf(row, sizeof row, "  line %d  %-13s  ", field.line, field.name);
+    report += row + visible_value(config.*field.value) + "\n";
   }
   if (findings.empty()) return report + "Nothing flagged.\n";
   report += "Flagged:\n";
   for (const Finding& finding : findings) {
-    report += "  line " + std::to_string(finding.line) + " " + kFields[finding.line - 1].name +
-              ": " + finding.text + "\n";
+    report += "  line " + std::to_string(finding.line) + " " +
+              kConfigFields[finding.line - 1].name + ": " + finding.text + "\n";
   }
   return report;
 }

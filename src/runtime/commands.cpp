@@ -17,11 +17,6 @@ constexpr ErrorNumber kEmptyPattern = ErrorNumber::kInvalidCall;
 constexpr ErrorNumber kUnquotable = ErrorNumber::kBadFileName;
 constexpr ErrorNumber kKilledInterpreter = ErrorNumber::kDeviceFailure;  // a general failure
 
-constexpr int kAdmitHidden = 2;
-constexpr int kAdmitSystem = 4;
-constexpr int kVolumeLabel = 8;
-constexpr int kAdmitDirectory = 16;
-
 const std::string kComspec = "COMSPEC";
 
 // The directory of the installed interpreter relative to the tool's own, as
@@ -82,13 +77,6 @@ std::string interpreter_path() {
   raise_run_error(kMissingInterpreter, {places.empty() ? "" : places.front(), ""});
 }
 
-bool admitted(const os::DirEntry& entry, int attributes) {
-  if (attributes & kVolumeLabel) return false;  // this host has no volume labels
-  if (entry.directory && !(attributes & kAdmitDirectory)) return false;
-  if (entry.hidden && !(attributes & kAdmitHidden)) return false;
-  return !entry.system || (attributes & kAdmitSystem);
-}
-
 // Characters that an interpreter reads as more than part of a name. The set
 // is the same on every platform (",", ";" and "=" separate words like a
 // blank), so a value stands for the same name whichever interpreter runs it.
@@ -113,10 +101,10 @@ int run_command(const std::string& command) {
   return end.status;
 }
 
-std::string first_match(const std::string& pattern, int attributes) {
+std::string first_match(const std::string& pattern, const AttributeSet& attributes) {
   const PatternParts parts = split_pattern(pattern);
   for (const os::DirEntry& entry : os::list_directory(parts.dir, os::OnFailure::kEmpty)) {
-    if (admitted(entry, attributes) && name_matches(parts.name, entry.name)) return entry.name;
+    if (admits(attributes, entry) && name_matches(parts.name, entry.name)) return entry.name;
   }
   return "";
 }
@@ -126,7 +114,7 @@ void delete_matching(const std::string& pattern) {
   const PatternParts parts = split_pattern(pattern);
   std::vector<std::string> matches;
   for (const os::DirEntry& entry : os::list_directory(parts.dir, os::OnFailure::kRaise)) {
-    if (is_normal_file(entry) && name_matches(parts.name, entry.name)) {
+    if (admits(kNormalFiles, entry) && name_matches(parts.name, entry.name)) {
       matches.push_back(entry.name);
     }
   }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "runtime/dos_pattern.h"
 #include "runtime/error_numbers.h"
 #include "runtime/run_error.h"
 #include "runtime/standard_output.h"
@@ -29,8 +30,8 @@ int run_command(const std::string& command);
 
 // The bare name of the first entry matching the pattern ("" when none, or
 // when the directory cannot be searched; a NUL in the directory part is 64).
-// attributes 0: normal files only.
-std::string first_match(const std::string& pattern, int attributes);
+// Only the entries that attributes admits are taken.
+std::string first_match(const std::string& pattern, const AttributeSet& attributes);
 
 // Deletes every normal file matching the pattern: 5 for an empty pattern,
 // 53 when nothing matches, 76 for a missing directory, 75 for a read-only file.

@@ -58,8 +58,15 @@ bool name_matches(const std::string& pattern, const std::string& name) {
   return part_matches(want.extension, have.extension);
 }
 
-bool is_normal_file(const os::DirEntry& entry) {
-  return !entry.directory && !entry.hidden && !entry.system;
+bool admits(const AttributeSet& set, const os::DirEntry& entry) {
+  return admits(set, os::DirEntryView{entry.name, entry.directory, entry.hidden, entry.system});
+}
+
+bool admits(const AttributeSet& set, const os::DirEntryView& entry) {
+  if (set.volume_labels_only) return false;
+  if (entry.directory && !set.directories) return false;
+  if (entry.hidden && !set.hidden) return false;
+  return !entry.system || set.system;
 }
 
 }  // namespace filescreens

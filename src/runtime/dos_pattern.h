@@ -28,8 +28,22 @@ bool has_wildcards(const std::string& name);
 // the end of a part; "*" and "*.*" match every name.
 bool name_matches(const std::string& pattern, const std::string& name);
 
-// The entries a search by pattern finds unless more are admitted: neither a
-// directory, nor hidden, nor a system entry. Read-only files are normal files.
-bool is_normal_file(const os::DirEntry& entry);
+// The entries a search by pattern takes. The normal files (neither a
+// directory, nor hidden, nor a system entry; read-only files are normal files)
+// always, and besides them those named here. A search for volume labels only
+// takes nothing: this host has none.
+struct AttributeSet {
+  bool directories = false;
+  bool hidden = false;
+  bool system = false;
+  bool volume_labels_only = false;
+};
+
+constexpr AttributeSet kNormalFiles{};
+constexpr AttributeSet kFilesAndDirectories{true, false, false, false};
+
+// Whether a search under set takes an entry of these kinds.
+bool admits(const AttributeSet& set, const os::DirEntry& entry);
+bool admits(const AttributeSet& set, const os::DirEntryView& entry);
 
 }  // namespace filescreens

@@ -14,8 +14,9 @@ using test::TempDir;
 using test::write_bytes;
 
 std::vector<std::string> values_of(const Config& c) {
-  return {c.display_dir, c.bulletin_file, c.logon_file,  c.listed_dir, c.banner_title,
-          c.back_color,  c.rule_color,    c.title_color, c.entry_color};
+  std::vector<std::string> values;
+  for (const ConfigField& field : kConfigFields) values.push_back(c.*field.value);
+  return values;
 }
 
 std::string join(const std::vector<std::string>& lines, const std::string& end) {

@@ -88,31 +88,39 @@ struct ProbeFixture {
 
 TEST(FirstMatch, FindsTheAdmittedEntryAndNeverFails) {
   const ProbeFixture f;
+  AttributeSet hidden;
+  hidden.hidden = true;
+  AttributeSet system;
+  system.system = true;
+  AttributeSet volume_labels;
+  volume_labels.volume_labels_only = true;
   struct Case {
     std::string pattern;
-    int attributes;
+    AttributeSet attributes;
     std::string found;
   };
   const Case cases[] = {
-      {f.pattern("readme"), 0, "readme"},
-      {f.pattern("README"), 0, ""},  // a plain name is taken as the host spells it
-      {f.pattern("*.dat"), 0, "One.DAT"},
-      {f.dir.path + "/o?E.*", 0, "One.DAT"},
-      {f.pattern(".hidden.dat"), 0, ""},
-      {f.pattern(".hidden.dat"), 2, ".hidden.dat"},
-      {f.pattern("sub.dir"), 0, ""},
-      {f.pattern("sub.dir"), 16, "sub.dir"},
-      {f.pattern("broken.lnk"), 0, ""},
-      {f.pattern("broken.lnk"), 4, "broken.lnk"},
-      {f.pattern("readme"), 8, ""},  // volume labels only: there are none
-      {f.pattern("missing"), 0, ""},
-      {f.pattern("nodir\\readme"), 0, ""},
-      {"", 0, ""},
+      {f.pattern("readme"), kNormalFiles, "readme"},
+      {f.pattern("README"), kNormalFiles, ""},  // a plain name is taken as the host spells it
+      {f.pattern("*.dat"), kNormalFiles, "One.DAT"},
+      {f.dir.path + "/o?E.*", kNormalFiles, "One.DAT"},
+      {f.pattern(".hidden.dat"), kNormalFiles, ""},
+      {f.pattern(".hidden.dat"), hidden, ".hidden.dat"},
+      {f.pattern("sub.dir"), kNormalFiles, ""},
+      {f.pattern("sub.dir"), kFilesAndDirectories, "sub.dir"},
+      {f.pattern("broken.lnk"), kNormalFiles, ""},
+      {f.pattern("broken.lnk"), system, "broken.lnk"},
+      {f.pattern("readme"), volume_labels, ""},  // volume labels only: there are none
+      {f.pattern("missing"), kNormalFiles, ""},
+      {f.pattern("nodir\\readme"), kNormalFiles, ""},
+      {"", kNormalFiles, ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(first_match(c.pattern, c.attributes), c.found) << c.pattern << " " << c.attributes;
+    EXPECT_EQ(first_match(c.pattern, c.attributes), c.found)
+        << c.pattern << " " << c.attributes.directories << c.attributes.hidden
+        << c.attributes.system << c.attributes.volume_labels_only;
   }
-  EXPECT_NE(first_match(f.dir.path + "\\", 0), "");  // a trailing "\" means every file
+  EXPECT_NE(first_match(f.dir.path + "\\", kNormalFiles), "");  // a trailing "\" means every file
 }
 
 TEST(DeleteMatching, DeletesEveryNormalMatchAndFailsWhenThereIsNone) {

@@ -17,7 +17,7 @@ TEST(NamesWindows, PlainNamesMatchInAnyCase) {
 TEST(NamesWindows, FirstMatchFindsANameInAnyCase) {
   const test::StagingDir staging;
   test::write_bytes(staging / "NEWFILES.BBS", "screen");
-  EXPECT_EQ(first_match("newfiles.bbs", 0), "NEWFILES.BBS");
+  EXPECT_EQ(first_match("newfiles.bbs", kNormalFiles), "NEWFILES.BBS");
 }
 
 }  // namespace

@@ -110,7 +110,7 @@ TEST(OsWindows, HiddenAndSystemComeFromTheAttributes) {
   }
   ::SetFileAttributesA("hidden.txt", FILE_ATTRIBUTE_HIDDEN);
   ::SetFileAttributesA("system.txt", FILE_ATTRIBUTE_SYSTEM);
-  EXPECT_EQ(first_match("*.txt", 0), "plain.txt");
+  EXPECT_EQ(first_match("*.txt", kNormalFiles), "plain.txt");
   for (const os::DirEntry& entry : os::list_directory("", os::OnFailure::kRaise)) {
     EXPECT_EQ(entry.hidden, entry.name == "hidden.txt") << entry.name;
     EXPECT_EQ(entry.system, entry.name == "system.txt") << entry.name;
