@@ -10,7 +10,7 @@
 #include "runtime/dos_pattern.h"
 #include "runtime/error_sentences.h"
 #include "runtime/os.h"
-#include "runtime/program_options.h"
+#include "runtime/standard_output.h"
 #include "runtime/string_ops.h"
 
 namespace filescreens {
@@ -310,7 +310,10 @@ int check_configuration(const std::string& path) {
   const std::vector<Finding> on_disk = disk_findings(config);
   findings.insert(findings.end(), on_disk.begin(), on_disk.end());
   sort_by_line(findings);
-  print_to_standard_output(check_report(path, config, findings));
+  // A report that cannot be written is said as every program's failed output is.
+  if (!write_standard_output("filescreens", check_report(path, config, findings))) {
+    return kOutputNotWritten;
+  }
   return findings.empty() ? 0 : 1;
 }
 

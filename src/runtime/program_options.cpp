@@ -1,6 +1,5 @@
 #include "runtime/program_options.h"
 
-#include "runtime/os.h"
 #include "runtime/standard_output.h"
 #include "runtime/version.h"
 
@@ -30,10 +29,6 @@ std::optional<int> answer_info_option(const std::vector<std::string>& args,
       return std::nullopt;
   }
   return write_standard_output(program, text) ? 0 : kOutputNotWritten;
-}
-
-void print_to_standard_output(const std::string& text) {
-  os::write_file(os::standard_output(), text.data(), text.size());
 }
 
 }  // namespace filescreens

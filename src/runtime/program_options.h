@@ -23,7 +23,4 @@ std::string version_line(const std::string& program);
 std::optional<int> answer_info_option(const std::vector<std::string>& args,
                                       const std::string& program, const std::string& help);
 
-// Writes the text to standard output; a failing write is a run error.
-void print_to_standard_output(const std::string& text);
-
 }  // namespace filescreens

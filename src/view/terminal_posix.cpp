@@ -12,6 +12,21 @@
 #include <vector>
 
 namespace filescreens::view {
+namespace {
+
+// Runs a call again while a signal interrupts it; the result, and in error
+// the errno of a failure (0 on success).
+template <typename Call>
+auto retried(Call call, int& error) {
+  decltype(call()) result;
+  do {
+    result = call();
+  } while (result < 0 && errno == EINTR);
+  error = result < 0 ? errno : 0;
+  return result;
+}
+
+}  // namespace
 
 bool input_is_terminal() {
   return ::isatty(STDIN_FILENO) == 1;
@@ -49,21 +64,11 @@ bool colour_turned_off() {
 }
 
 int open_input(const std::string& path, int& error) {
-  int input;
-  do {
-    input = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (input < 0 && errno == EINTR);
-  error = input < 0 ? errno : 0;
-  return input;
+  return retried([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }, error);
 }
 
 long read_input(int input, char* buffer, std::size_t size, int& error) {
-  ssize_t got;
-  do {
-    got = ::read(input, buffer, size);
-  } while (got < 0 && errno == EINTR);
-  error = got < 0 ? errno : 0;
-  return static_cast<long>(got);
+  return static_cast<long>(retried([&] { return ::read(input, buffer, size); }, error));
 }
 
 void close_input(int input) {
@@ -151,12 +156,7 @@ std::optional<std::string> link_target(const std::string& path) {
 }
 
 int open_output(const std::string& path, int& error) {
-  int output;
-  do {
-    output = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  } while (output < 0 && errno == EINTR);
-  error = output < 0 ? errno : 0;
-  return output;
+  return retried([&] { return ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC); }, error);
 }
 
 int create_temporary(const std::string& path, const std::string& like, int& error) {
@@ -175,12 +175,7 @@ int create_temporary(const std::string& path, const std::string& like, int& erro
 }
 
 long write_some(int output, const char* data, std::size_t size, int& error) {
-  ssize_t put;
-  do {
-    put = ::write(output, data, size);
-  } while (put < 0 && errno == EINTR);
-  error = put < 0 ? errno : 0;
-  return static_cast<long>(put);
+  return static_cast<long>(retried([&] { return ::write(output, data, size); }, error));
 }
 
 bool close_output(int output, bool sync, int& error) {

@@ -1,6 +1,7 @@
 // The three programs write standard output through one checked writer: an
-// answer to --help or --version that cannot be written is one line on
-// standard error naming standard output and the reason, and status 61.
+// answer to --help or --version, or the report of --check, that cannot be
+// written is one line on standard error naming standard output and the
+// reason, and status 61.
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -41,6 +42,12 @@ TEST(StandardOutput, AnAnswerThatCannotBeWrittenIsSaidAndFails) {
       }
     }
   }
+  test::write_bytes(dir / "board.cfg",
+                    "display\r\nA.BBS\r\nB.BBS\r\nfiles\r\nT\r\n1\r\nB\r\nE\r\nF\r\n");
+  const test::ChildResult result =
+      test::run_with_output({test::kFilescreens, "--check", dir / "board.cfg"}, dir / "full");
+  EXPECT_EQ(result.exit_code, 61) << result.err;
+  EXPECT_EQ(result.err, "filescreens: cannot write standard output: No space left on device\n");
 }
 
 }  // namespace
