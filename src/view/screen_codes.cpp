@@ -13,8 +13,8 @@ Step simple(StepKind kind, std::size_t length) {
   return Step{kind, length, 0, Colours{}};
 }
 
-// Anything that is no whole code ("@X1f", "@HANGUP@") stays on the screen as
-// text: the viewer acts only on the codes a screen of the tool holds.
+// The viewer acts on the three kinds of code that the tool's screens hold;
+// any other "@" ("@X1f", "@HANGUP@") is drawn as text.
 Step at_sign_step(std::string_view screen, std::size_t pos) {
   if (const auto digits = colour_code_at(screen, pos)) {
     return Step{
