@@ -24,12 +24,12 @@ static_assert(lines_in_file_order(), "line N is kConfigFields[N - 1], each membe
 }  // namespace
 
 Config read_config(const std::string& path) {
-  at(Location::kConfigOpen);
+  set_current_location(Location::kConfigOpen);
   note_config_file(path);
   const FileNumber file = next_free_file();
   open_for_reading(file, path);
 
-  at(Location::kConfigRead);
+  set_current_location(Location::kConfigRead);
   if (!data_holds_cr(file)) use_lf_line_ends(file);
   Config config;
   for (const ConfigField& field : kConfigFields) config.*field.value = read_line(file);

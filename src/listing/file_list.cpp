@@ -75,7 +75,7 @@ void check_listing_whole(FileNumber raw) {
 // A file area on a disk of its own leaves an empty mount point when the disk
 // is not mounted: its empty listing says nothing of the area.
 void check_disk_mounted(const std::string& listed_dir) {
-  at(Location::kListingMounted);
+  set_current_location(Location::kListingMounted);
   if (os::is_unmounted_disk(listed_directory(listed_dir))) {
     raise_run_error(ErrorNumber::kDiskNotReady);
   }
@@ -97,7 +97,7 @@ constexpr int kListingAttempts = 3;
   if (os::interpreter_status_tells() || status == kCommandDone) {
     raise_run_error(ErrorNumber::kDiskFull);
   }
-  at(Location::kListingRefused);
+  set_current_location(Location::kListingRefused);
   raise_run_error(ErrorNumber::kDeviceFailure);
 }
 
@@ -105,17 +105,17 @@ constexpr int kListingAttempts = 3;
 // reading: never a listing the interpreter did not finish, nor an empty one
 // that is not an empty file area.
 FileNumber make_listing(const std::string& listed_dir) {
-  at(Location::kListingCommand);
+  set_current_location(Location::kListingCommand);
   const std::string command =
       concat(concat("DIR ", literal_name(listed_dir)), " /B /O > " + kRawList);
   for (int attempt = 1;; ++attempt) {
     const int status = run_command(command);
     check_listing_status(status);
 
-    at(Location::kListingOpenRaw);
+    set_current_location(Location::kListingOpenRaw);
     const FileNumber raw = next_free_file();
     open_for_reading(raw, kRawList);
-    at(Location::kListingCommand);
+    set_current_location(Location::kListingCommand);
     check_listing_whole(raw);
     if (!at_end_of_file(raw)) return raw;
     if (!lists_something(listed_dir)) {
@@ -135,16 +135,16 @@ bool is_work_file(const std::string& name) {
 }
 
 bool build_file_list(const std::string& listed_dir) {
-  at(Location::kListingSource);
+  set_current_location(Location::kListingSource);
   check_listing_source(listed_dir);
   const FileNumber raw = make_listing(listed_dir);
 
-  at(Location::kListingOpenFiltered);
+  set_current_location(Location::kListingOpenFiltered);
   const FileNumber filtered = next_free_file();
   open_for_writing(filtered, kFilteredList);
 
   // One line at a time: the listing may hold any number of names.
-  at(Location::kListingFilter);
+  set_current_location(Location::kListingFilter);
   // One string serves every line, upper-cased where it stands.
   std::string line;
   while (!at_end_of_file(raw)) {
@@ -155,13 +155,13 @@ bool build_file_list(const std::string& listed_dir) {
   }
   flush_file(filtered);
 
-  at(Location::kListingLength);
+  set_current_location(Location::kListingLength);
   const bool list_empty = file_length(filtered) == 0;
 
   close_file(filtered);
   close_file(raw);
 
-  at(Location::kListingDeleteRaw);
+  set_current_location(Location::kListingDeleteRaw);
   delete_matching(kRawList);
   return list_empty;
 }

@@ -263,15 +263,15 @@ std::string stale_screen_command(const std::string& display_dir, const std::stri
 }
 
 void clear_staging(const std::string& bulletin_file, const std::string& logon_file) {
-  at(Location::kClearStagingBulletin);
+  set_current_location(Location::kClearStagingBulletin);
   if (is_staged_screen(bulletin_file)) delete_if_present(bulletin_file);
-  at(Location::kClearStagingLogon);
+  set_current_location(Location::kClearStagingLogon);
   if (is_staged_screen(logon_file)) delete_if_present(logon_file);
   // The listing and the filter write the work files by name: a link there
   // would have them written through into whatever it names. A listing left
   // by an earlier run goes too, so one the interpreter could not replace (a
   // read-only temp.dat) is never read as this run's: it stops the run with 75.
-  at(Location::kClearStagingWorkFiles);
+  set_current_location(Location::kClearStagingWorkFiles);
   os::remove_unless_plain_file(kRawList);
   os::remove_unless_plain_file(kFilteredList);
   if (present_in_staging(kRawList)) os::delete_file(kRawList);
@@ -279,29 +279,29 @@ void clear_staging(const std::string& bulletin_file, const std::string& logon_fi
 
 void remove_stale_screens(const std::string& display_dir, const std::string& bulletin_file,
                           const std::string& logon_file) {
-  at(Location::kStaleDeleteList);
+  set_current_location(Location::kStaleDeleteList);
   delete_matching(kFilteredList);
   // Only names this tool publishes: "NONE", BULLETIN.TXT or ..\X.BBS in
   // display_dir were never put there by it and are not its to delete. Both
   // commands are built before either runs, so a name that no command can
   // hold stops the run before the other screen is gone.
-  at(Location::kStaleBulletin);
+  set_current_location(Location::kStaleBulletin);
   const bool bulletin = is_staged_screen(bulletin_file);
   const std::string bulletin_command =
       bulletin ? stale_screen_command(display_dir, bulletin_file) : "";
-  at(Location::kStaleLogon);
+  set_current_location(Location::kStaleLogon);
   const bool logon = is_staged_screen(logon_file);
   const std::string logon_command = logon ? stale_screen_command(display_dir, logon_file) : "";
-  at(Location::kStaleBulletin);
+  set_current_location(Location::kStaleBulletin);
   if (bulletin) run_command(bulletin_command);
-  at(Location::kStaleLogon);
+  set_current_location(Location::kStaleLogon);
   if (logon) run_command(logon_command);
 }
 
 void remove_work_files() {
-  at(Location::kFinishDeleteRaw);
+  set_current_location(Location::kFinishDeleteRaw);
   delete_if_present(kRawList);
-  at(Location::kFinishDeleteFiltered);
+  set_current_location(Location::kFinishDeleteFiltered);
   delete_if_present(kFilteredList);
 }
 
@@ -316,23 +316,23 @@ void publish_screens(const std::string& display_dir, const std::string& bulletin
   // As DOS COPY, a read-only screen or a directory in the display directory is
   // not replaced, and neither is one that the system would refuse to rename
   // over: both are asked before anything is written there.
-  at(Location::kPublishBulletin);
+  set_current_location(Location::kPublishBulletin);
   if (bulletin) os::check_may_replace(joined_path(display_dir, bulletin_file));
-  at(Location::kPublishLogon);
+  set_current_location(Location::kPublishLogon);
   if (logon) os::check_may_replace(joined_path(display_dir, logon_file));
   // Every screen is copied before any is renamed, so a failed copy leaves the
   // old pair whole: both screens are replaced or neither.
   TemporaryFile bulletin_copy;
   TemporaryFile logon_copy;
-  at(Location::kPublishBulletin);
+  set_current_location(Location::kPublishBulletin);
   if (bulletin) copy_to_temporary(display_dir, bulletin_file, bulletin_copy);
-  at(Location::kPublishLogon);
+  set_current_location(Location::kPublishLogon);
   if (logon) copy_to_temporary(display_dir, logon_file, logon_copy);
   // Each copy is durable before it is renamed into place. The first one's
   // data went to disk while the second was made, so the two syncs wait once.
-  at(Location::kPublishBulletin);
+  set_current_location(Location::kPublishBulletin);
   if (bulletin) sync_and_close(bulletin_copy);
-  at(Location::kPublishLogon);
+  set_current_location(Location::kPublishLogon);
   if (logon) sync_and_close(logon_copy);
   stop_on_break();
   // The renames follow one right after the other. A logon screen that cannot
@@ -340,11 +340,11 @@ void publish_screens(const std::string& display_dir, const std::string& bulletin
   // back: the old one is kept under a hidden name until then.
   KeptScreen old_bulletin;
   TakeBack take_back{"", old_bulletin};
-  at(Location::kPublishBulletin);
+  set_current_location(Location::kPublishBulletin);
   if (bulletin && logon) keep_old_screen(display_dir, bulletin_file, old_bulletin);
   if (bulletin) rename_into_place(display_dir, bulletin_file, bulletin_copy);
   if (bulletin && logon) take_back.target = joined_path(display_dir, bulletin_file);
-  at(Location::kPublishLogon);
+  set_current_location(Location::kPublishLogon);
   if (logon) rename_into_place(display_dir, logon_file, logon_copy);
   take_back.done = true;
 }

@@ -7,6 +7,7 @@
 #include "publish/publish.h"
 #include "runtime/commands.h"
 #include "runtime/cp437.h"
+#include "runtime/display_codes.h"
 #include "runtime/dos_pattern.h"
 #include "runtime/error_sentences.h"
 #include "runtime/os.h"
@@ -63,10 +64,6 @@ Finding run_error_finding(int line, ErrorNumber number, Location location,
 Location first_publishing(const Config& config) {
   return is_staged_screen(config.bulletin_file) ? Location::kPublishBulletin
                                                 : Location::kPublishLogon;
-}
-
-bool is_upper_hex_digit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
 }
 
 // The values that name files and directories; the run puts them into file
@@ -138,8 +135,8 @@ void screen_name(const Config& config, int line, std::vector<Finding>& findings)
 
 void colour(const Config& config, int line, std::vector<Finding>& findings) {
   const std::string& value = value_of(config, line);
-  if (value.size() == 1 && is_upper_hex_digit(value[0])) return;
-  if (value.size() == 1 && value[0] >= 'a' && value[0] <= 'f') {
+  if (value.size() == 1 && is_colour_digit(value[0])) return;
+  if (value.size() == 1 && is_colour_digit(upper_case(value)[0])) {
     findings.push_back({line, visible_value(value) +
                                   " is a lower-case digit: @X codes are read in upper case, "
                                   "write " +

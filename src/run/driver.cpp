@@ -63,7 +63,7 @@ void print_line(const std::string& text) {
 // Two runs in one staging directory would share its work files: a second
 // one waits here until the first has ended. An interrupt ends the wait.
 void lock_staging_directory() {
-  at(Location::kStagingLock);
+  set_current_location(Location::kStagingLock);
   if (os::lock_current_directory(os::LockWait::kTry)) return;
   print_line("Waiting for another run in this directory to end");
   while (!os::lock_current_directory(os::LockWait::kWait)) stop_on_break();

@@ -7,7 +7,7 @@ Location g_location = Location::kNone;
 
 }  // namespace
 
-void at(Location location) {
+void set_current_location(Location location) {
   g_location = location;
 }
 

@@ -36,7 +36,7 @@ struct RunError {
 struct RunBreak {};
 
 // Marks the step that runs now; a run error raised from here on carries it.
-void at(Location location);
+void set_current_location(Location location);
 Location current_location();
 
 [[noreturn]] void raise_run_error(ErrorNumber number, const FailedCall& call = {});

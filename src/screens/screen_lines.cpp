@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "runtime/display_codes.h"
 #include "runtime/string_ops.h"
 
 namespace filescreens {
@@ -36,27 +37,6 @@ std::string joined(std::initializer_list<std::string_view> pieces, std::size_t b
   return line;
 }
 
-bool is_hex_digit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-
-bool is_code_character(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ':' ||
-         c == '#' || c == '-';
-}
-
-// True when the "@" at pos opens a display code: "@X" and two hex digits, or
-// a run of code characters closed by the next "@" ("@CLS@", "@DELAY:99@").
-bool opens_display_code(const std::string& name, std::size_t pos) {
-  if (pos + 3 < name.size() && name[pos + 1] == 'X' && is_hex_digit(name[pos + 2]) &&
-      is_hex_digit(name[pos + 3])) {
-    return true;
-  }
-  std::size_t end = pos + 1;
-  while (end < name.size() && is_code_character(name[end])) ++end;
-  return end > pos + 1 && end < name.size() && name[end] == '@';
-}
-
 // Each "@" judged on the name as listed: one left as it stands never has a
 // code after it, as only "@"s change and "?" is no code character.
 std::string without_display_codes(const std::string& name) {
@@ -70,7 +50,7 @@ std::string without_display_codes(const std::string& name) {
 }  // namespace
 
 std::string clear_line() {
-  return concat("@CLS@", char_text(kCr));
+  return concat(kClearCode, char_text(kCr));
 }
 
 std::string stamp_line(const std::string& date, const std::string& time) {

@@ -28,7 +28,7 @@ std::string title_line(const Config& config, ScreenKind kind);
 // The band line when banner_title is exactly "NONE", else the title line.
 std::string banner_line(const Config& config, ScreenKind kind);
 // Twenty blanks, the name and a fill of blanks to 79 columns, never cut.
-// Each "@" of the name that opens a display code ("@X" and two hex digits, or
+// Each "@" of the name that opens a display code ("@X" and two colour digits, or
 // "@" and letters, digits, ":", "#" or "-" up to the next "@") is written as "?".
 std::string entry_row(const Config& config, const std::string& name);
 // "@X", the colours and the twenty blanks that every entry row starts with.

@@ -53,10 +53,10 @@ void print_message(const std::string& message) {
 
 ScreenFiles open_files(const WriterSteps& steps, const std::string& screen_name) {
   ScreenFiles files;
-  at(steps.open_list);
+  set_current_location(steps.open_list);
   files.list = next_free_file();
   open_for_reading(files.list, kFilteredList);
-  at(steps.open_screen);
+  set_current_location(steps.open_screen);
   if (is_refused_name(screen_name)) raise_run_error(ErrorNumber::kBadFileName);
   // As with the work files, a link under the screen's name (or anything but
   // a plain file) is removed, never written through into what it names.
@@ -69,7 +69,7 @@ ScreenFiles open_files(const WriterSteps& steps, const std::string& screen_name)
 // The stamp line is built once per run, by whichever writer needs it first.
 const StampLine& stamp_of_run(const WriterSteps& steps, StampLine& stamp) {
   if (stamp.empty()) {
-    at(steps.stamp);
+    set_current_location(steps.stamp);
     const DateTimeText now = date_time_text_now();
     stamp = stamp_line(now.date, now.time);
   }
@@ -79,7 +79,7 @@ const StampLine& stamp_of_run(const WriterSteps& steps, StampLine& stamp) {
 void write_screen(const WriterSteps& steps, const Config& config, const ScreenFiles& files,
                   StampLine& stamp) {
   const StampLine& stamp_text = stamp_of_run(steps, stamp);
-  at(steps.write);
+  set_current_location(steps.write);
   write_line(files.screen, clear_line());
   write_line(files.screen, stamp_text);
   write_line(files.screen, rule_line(config));
@@ -119,7 +119,7 @@ void write_logon_screen(const Config& config, StampLine& stamp) {
   print_message("Writing New Logon Screen");
   const ScreenFiles files = open_files(kLogonSteps, config.logon_file);
   write_screen(kLogonSteps, config, files, stamp);
-  at(Location::kLogonDeleteList);
+  set_current_location(Location::kLogonDeleteList);
   delete_matching(kFilteredList);
 }
 

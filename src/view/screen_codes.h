@@ -34,7 +34,7 @@ inline bool operator!=(Colours a, Colours b) {
 
 enum class StepKind {
   kGlyph,     // one byte drawn as its CP437 glyph
-  kColours,   // "@X" and two upper-case hex digits
+  kColours,   // "@X" and two colour digits
   kClear,     // "@CLS@"
   kPause,     // "@PAUSE@"
   kLineEnd,   // CR LF: back to column 1 of the next row

@@ -99,7 +99,7 @@ TEST(RunFrame, ConsoleReportsAndExitStatus) {
 TEST(RunFrame, OutOfMemoryIsRunErrorSeven) {
   testing::internal::CaptureStderr();
   const int status = run_in_frame([] {
-    at(Location::kListingFilter);
+    set_current_location(Location::kListingFilter);
     throw std::bad_alloc();
   });
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
