@@ -1,7 +1,7 @@
 // The interpreter's file commands (IF EXIST, DEL, COPY), the matching of
 // directory entries that DIR shares, and the null device's name. They take
 // the normal files of kNormalFiles; a read-only file is one that
-// os::is_read_only names.
+// dos::is_read_only names.
 #pragma once
 
 #include <string>
@@ -9,8 +9,8 @@
 
 #include "cmd/command_line.h"
 #include "cmd/output.h"
+#include "platform/dos_rules.h"
 #include "runtime/dos_pattern.h"
-#include "runtime/os.h"
 
 namespace filescreens::cmd {
 
@@ -31,7 +31,7 @@ bool names_null_device(const std::string& name);
 
 // The entries of target.dir that match target.name and that admit takes, in
 // directory order; none when the directory cannot be read.
-std::vector<os::DirEntry> listable_entries(const Target& target, const AttributeSet& admit);
+std::vector<dos::DirEntry> listable_entries(const Target& target, const AttributeSet& admit);
 
 // The command that runs the rest of a line, as the interpreter dispatches it.
 using RunLine = int (*)(const std::vector<Word>& words, Streams& streams);

@@ -2,14 +2,16 @@
 
 #include <cstdio>
 
-#include "runtime/os.h"
+#include "platform/primitives.h"
 
 namespace filescreens {
 
 bool write_standard_output(const std::string& program, std::string_view bytes) {
-  std::string reason;
-  if (os::try_write_file(os::standard_output(), bytes.data(), bytes.size(), reason)) return true;
-  std::fprintf(stderr, "%s: cannot write standard output: %s\n", program.c_str(), reason.c_str());
+  const platform::Fault fault =
+      platform::write_file(platform::standard_output(), bytes.data(), bytes.size());
+  if (!fault.failed()) return true;
+  std::fprintf(stderr, "%s: cannot write standard output: %s\n", program.c_str(),
+               platform::library_reason(fault).c_str());
   return false;
 }
 
