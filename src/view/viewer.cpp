@@ -141,7 +141,7 @@ Parsed parse_options(const std::vector<std::string>& args) {
 // only where a terminal (or a reader asking for colours) receives them.
 TerminalMode mode_for(const ViewOptions& options, bool terminal) {
   const bool reads_keys =
-      input_is_terminal() &&
+      platform::is_terminal(platform::standard_input()) &&
       std::find(options.files.begin(), options.files.end(), "-") == options.files.end();
   if (terminal && reads_keys && !options.no_pause) return TerminalMode::kScreen;
   if (terminal || options.colour == ColourWhen::kAlways) return TerminalMode::kLog;
