@@ -10,9 +10,9 @@
 #include <utility>
 
 #include "cmd/file_commands.h"
-#include "runtime/commands.h"
-#include "runtime/cp437.h"
-#include "runtime/string_ops.h"
+#include "platform/cp437.h"
+#include "platform/exit_statuses.h"
+#include "platform/letter_case.h"
 
 namespace filescreens::cmd {
 namespace {

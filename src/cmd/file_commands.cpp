@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "runtime/string_ops.h"
+#include "platform/letter_case.h"
 
 namespace filescreens::cmd {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "cmd/command_line.h"
 #include "cmd/output.h"
+#include "platform/dos_pattern.h"
 #include "platform/dos_rules.h"
-#include "runtime/dos_pattern.h"
 
 namespace filescreens::cmd {
 

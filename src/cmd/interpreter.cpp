@@ -6,8 +6,8 @@
 #include "cmd/dir_command.h"
 #include "cmd/file_commands.h"
 #include "platform/dos_rules.h"
-#include "runtime/commands.h"
-#include "runtime/string_ops.h"
+#include "platform/exit_statuses.h"
+#include "platform/letter_case.h"
 
 namespace filescreens::cmd {
 namespace {

@@ -3,8 +3,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/dos_pattern.h"
 #include "runtime/console.h"
-#include "runtime/dos_pattern.h"
 #include "runtime/os.h"
 #include "runtime/run_error.h"
 #include "runtime/text_file.h"

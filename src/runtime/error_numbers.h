@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/dos_code.h"
+#include "platform/exit_statuses.h"
 
 namespace filescreens {
 
@@ -34,6 +35,9 @@ enum class ErrorNumber : std::int16_t {
   kPathNotFound = 76,
   kDamagedMemory = 241,  // the system's memory blocks or environment damaged
 };
+
+static_assert(kNothingListed == static_cast<int>(ErrorNumber::kFileNotFound));
+static_assert(kOutputNotWritten == static_cast<int>(ErrorNumber::kDiskFull));
 
 // The error number for a DOS-style code (the DOS failure table).
 ErrorNumber error_number_for(DosCode code);

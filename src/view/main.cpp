@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/program_options.h"
+#include "platform/program_options.h"
 #include "view/viewer.h"
 
 namespace {

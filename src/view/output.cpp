@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-#include "runtime/standard_output.h"
+#include "platform/standard_output.h"
 #include "view/terminal.h"
 
 namespace filescreens::view {

@@ -14,7 +14,7 @@
 
 namespace filescreens::view {
 
-// Exit statuses besides 0 and the one of runtime/standard_output.h.
+// Exit statuses besides 0 and kOutputNotWritten (platform/exit_statuses.h).
 constexpr int kUnreadable = 1;  // an input could not be read, or the output is one
 constexpr int kUsageError = 2;
 

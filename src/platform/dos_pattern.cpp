@@ -1,6 +1,6 @@
-#include "runtime/dos_pattern.h"
+#include "platform/dos_pattern.h"
 
-#include "runtime/string_ops.h"
+#include "platform/letter_case.h"
 
 namespace filescreens {
 namespace {
