@@ -36,6 +36,13 @@ struct Fault {
   bool failed() const { return code != DosCode::kNoneReported; }
 };
 
+// Whether a name or a path holds a NUL byte, which names nothing on any
+// host, and the fault of such a name: kInvalidName, with no host error.
+inline bool holds_nul(const std::string& path) {
+  return path.find('\0') != std::string::npos;
+}
+constexpr Fault kInvalidNameFault{DosCode::kInvalidName, 0};
+
 // A result, or the fault that kept it from being made (value is then the
 // type's default).
 template <typename T>

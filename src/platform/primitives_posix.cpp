@@ -107,12 +107,6 @@ Fault handle_fault(int error) {
   return fault_of(error, "");
 }
 
-constexpr Fault kInvalidNameFault{DosCode::kInvalidName, 0};
-
-bool holds_nul(const std::string& path) {
-  return path.find('\0') != std::string::npos;
-}
-
 // The path a call is given: "" stands for the current directory.
 const char* or_current(const std::string& path) {
   return path.empty() ? "." : path.c_str();

@@ -62,10 +62,6 @@ std::wstring wide_path(const std::string& path) {
   return wide.empty() ? L"." : wide;
 }
 
-bool holds_nul(const std::string& path) {
-  return path.find('\0') != std::string::npos;
-}
-
 // No component of a path may be longer than this on Windows' file systems; wine
 // does not say so itself, so opening and creating check it first.
 constexpr std::size_t kLongestComponent = 255;
@@ -125,8 +121,6 @@ Fault fault_of(DWORD error) {
 Fault last_fault() {
   return fault_of(::GetLastError());
 }
-
-constexpr Fault kInvalidNameFault{DosCode::kInvalidName, 0};
 
 // The C library's errno for the failures the programs word themselves; any
 // other reads as an I/O error.
@@ -422,10 +416,12 @@ std::string reason(const Fault& fault) {
   return fault.host_error != 0 ? reason_text(static_cast<DWORD>(fault.host_error)) : "";
 }
 
-// A write that took nothing found no room: the words of a full disk.
+// Every fault of these primitives carries its Windows error code (a write
+// that took nothing is ERROR_DISK_FULL), but the invalid names they find
+// themselves.
 std::string library_reason(const Fault& fault) {
-  if (fault.host_error != 0) return std::strerror(errno_of(static_cast<DWORD>(fault.host_error)));
-  return fault.code == DosCode::kDiskFull ? std::strerror(ENOSPC) : "";
+  if (fault.host_error == 0) return "";
+  return std::strerror(errno_of(static_cast<DWORD>(fault.host_error)));
 }
 
 std::string host_path(const std::string& name) {
