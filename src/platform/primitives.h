@@ -282,6 +282,10 @@ std::int64_t process_id();
 // A number from the host's random source, or from the clock where it has none.
 std::uint64_t random_number() noexcept;
 
+// The program's arguments after its name, as names of the system: POSIX
+// as the host gives them; Windows converted to CP437 from the ANSI code page
+// that the C runtime gives them in (a character CP437 lacks becomes "?").
+std::vector<std::string> program_arguments(int argc, char** argv);
 // The command tail as the host passed it, where the host keeps one line
 // (Windows: the text after the program name); nullopt where the program gets
 // separate arguments (POSIX), which the caller joins.

@@ -787,6 +787,10 @@ std::uint64_t random_number() noexcept {
          (++count * 0x9E3779B97F4A7C15u);
 }
 
+std::vector<std::string> program_arguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + 1, argv + argc);
+}
+
 std::optional<std::string> raw_command_tail() {
   return std::nullopt;
 }
