@@ -9,8 +9,13 @@
 // of the system). Each primitive does one thing and reports what happened:
 // its result, or a Fault carrying the DOS code that the failure maps to.
 // None raises, none keeps a rule of DOS (those are in dos_rules.h), and none
-// knows what the programs make of a failure. A path holding a NUL byte names
-// nothing on any host: it fails with kInvalidName and no host error.
+// knows what the programs make of a failure. The codes a comment names are
+// the ones a caller tells apart; any other failure of the host gives the
+// code it maps to (a missing file kFileNotFound, a refusal kAccessDenied, a
+// full disk kDiskFull, a name too long kNameTooLong, the rest
+// kGeneralFailure or the like), with the host's number for its words. A path
+// holding a NUL byte names nothing on any host: it fails with kInvalidName
+// and no host error. A primitive that says it never fails reports nothing.
 #pragma once
 
 #include <cstddef>
