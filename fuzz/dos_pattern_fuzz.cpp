@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "runtime/dos_pattern.h"
+#include "platform/dos_pattern.h"
 
 namespace filescreens {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "runtime/cp437.h"
+#include "platform/cp437.h"
 #include "view/html_render.h"
 #include "view/screen_codes.h"
 #include "view/terminal_render.h"

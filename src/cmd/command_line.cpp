@@ -1,6 +1,6 @@
 #include "cmd/command_line.h"
 
-#include "runtime/string_ops.h"
+#include "platform/letter_case.h"
 
 namespace filescreens::cmd {
 namespace {

@@ -10,9 +10,9 @@
 #include <utility>
 
 #include "cmd/file_commands.h"
-#include "runtime/commands.h"
-#include "runtime/cp437.h"
-#include "runtime/string_ops.h"
+#include "platform/cp437.h"
+#include "platform/exit_statuses.h"
+#include "platform/letter_case.h"
 
 namespace filescreens::cmd {
 namespace {
@@ -89,7 +89,7 @@ DirOptions read_options(const std::vector<Word>& args) {
 // The directory and the name pattern that a DIR path stands for.
 Target dir_target(const std::string& path) {
   if (path.empty()) return {"", "*"};
-  if (os::is_directory(path)) {
+  if (dos::is_directory(path)) {
     const char last = path.back();
     return {last == '\\' || last == '/' ? path : path + "\\", "*"};
   }
@@ -146,7 +146,7 @@ std::uint32_t keep_rest(Rest& rest, std::string_view shown) {
 }
 
 // DIR shows the normal files and the directories, never hidden or system entries.
-void add_entry(Listing& listing, const os::DirEntryView& entry, const std::string& pattern) {
+void add_entry(Listing& listing, const dos::DirEntryView& entry, const std::string& pattern) {
   if (!admits(kFilesAndDirectories, entry)) return;
   if (pattern != "*" && !name_matches(pattern, std::string(entry.name))) return;
   std::string converted;
@@ -165,9 +165,8 @@ void add_entry(Listing& listing, const os::DirEntryView& entry, const std::strin
 
 Listing read_listing(const Target& target) {
   Listing listing;
-  os::visit_directory(target.dir, os::OnFailure::kEmpty, [&](const os::DirEntryView& entry) {
-    add_entry(listing, entry, target.name);
-  });
+  dos::visit_directory(
+      target.dir, [&](const dos::DirEntryView& entry) { add_entry(listing, entry, target.name); });
   return listing;
 }
 
@@ -249,7 +248,7 @@ std::string size_column(const Record& record, const std::string& host, const std
   char column[32];
   if (is_directory(record)) return "    <DIR>     ";
   std::snprintf(column, sizeof column, "%14llu",
-                static_cast<unsigned long long>(os::file_size_of(dir + host)));
+                static_cast<unsigned long long>(dos::file_size_of(dir + host)));
   return column;
 }
 

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 
-#include "runtime/string_ops.h"
+#include "platform/letter_case.h"
 
 namespace filescreens::cmd {
 namespace {
@@ -31,23 +32,23 @@ std::vector<std::string> names_of(const std::vector<Word>& args,
 // Replaces the destination's bytes with the source's; the destination keeps
 // its own permissions, a new one gets the usual ones.
 bool copy_bytes(const std::string& from, const std::string& to) {
-  const os::OwnedHandle in{os::try_open_file(from, os::Access::kRead)};
-  if (in.handle == os::kNoHandle) return false;
-  const os::OwnedHandle out{os::try_open_file(to, os::Access::kEmptied)};
-  return out.handle != os::kNoHandle && os::try_copy_data(in.handle, out.handle);
+  const platform::OwnedHandle in{dos::open_file(from, platform::Access::kRead).value};
+  if (in.handle == platform::kNoHandle) return false;
+  const platform::OwnedHandle out{dos::open_file(to, platform::Access::kEmptied).value};
+  return out.handle != platform::kNoHandle && !platform::copy_data(in.handle, out.handle).failed();
 }
 
 // COPY onto the null device reads the source through, as DOS does, so that
 // it tells whether the file can be read.
 bool read_through(const std::string& from) {
-  const os::OwnedHandle in{os::try_open_file(from, os::Access::kRead)};
-  if (in.handle == os::kNoHandle) return false;
+  const platform::OwnedHandle in{dos::open_file(from, platform::Access::kRead).value};
+  if (in.handle == platform::kNoHandle) return false;
   char block[65536];
-  std::int64_t got = 0;
+  platform::Outcome<std::size_t> got;
   do {
-    got = os::try_read_file(in.handle, block, sizeof block);
-  } while (got > 0);
-  return got == 0;
+    got = platform::read_file(in.handle, block, sizeof block);
+  } while (got.value > 0);
+  return !got.fault.failed();
 }
 
 std::string copied_line(int count) {
@@ -59,7 +60,7 @@ std::string copied_line(int count) {
 }  // namespace
 
 void refuse_read_only(const std::string& name) {
-  if (os::is_read_only(name)) fail(kAccessDeniedMessage);
+  if (dos::is_read_only(name)) fail(kAccessDeniedMessage);
 }
 
 bool names_null_device(const std::string& name) {
@@ -68,13 +69,13 @@ bool names_null_device(const std::string& name) {
   std::string last = name.substr(dir.size());
   if (!last.empty() && last.back() == ':') last.pop_back();
   return ascii_upper(last.substr(0, last.find('.'))) == "NUL" &&
-         (dir.empty() || os::is_directory(dir));
+         (dir.empty() || dos::is_directory(dir));
 }
 
 // Filters the listing where it stands: a big directory is held once, not twice.
-std::vector<os::DirEntry> listable_entries(const Target& target, const AttributeSet& admit) {
-  std::vector<os::DirEntry> entries = os::list_directory(target.dir, os::OnFailure::kEmpty);
-  const auto left_out = [&](const os::DirEntry& entry) {
+std::vector<dos::DirEntry> listable_entries(const Target& target, const AttributeSet& admit) {
+  std::vector<dos::DirEntry> entries = std::move(dos::list_directory(target.dir).value);
+  const auto left_out = [&](const dos::DirEntry& entry) {
     return !admits(admit, entry) || !name_matches(target.name, entry.name);
   };
   entries.erase(std::remove_if(entries.begin(), entries.end(), left_out), entries.end());
@@ -98,14 +99,14 @@ int run_del(const std::vector<Word>& args, Streams& streams) {
   int status = 0;
   for (const std::string& pattern : patterns) {
     const Target target = split_pattern(pattern);
-    const std::vector<os::DirEntry> matches = listable_entries(target, kNormalFiles);
+    const std::vector<dos::DirEntry> matches = listable_entries(target, kNormalFiles);
     if (matches.empty()) {
       put_message(streams, "Could Not Find " + pattern);
       status = 1;
     }
-    for (const os::DirEntry& entry : matches) {
-      // The seam refuses a read-only file as refuse_read_only does.
-      if (!os::try_delete_file(target.dir + entry.name)) {
+    for (const dos::DirEntry& entry : matches) {
+      // The rules refuse a read-only file as refuse_read_only does.
+      if (dos::delete_file(target.dir + entry.name).failed()) {
         put_message(streams, kAccessDeniedMessage);
         status = 1;
       }
@@ -118,7 +119,7 @@ int run_copy(const std::vector<Word>& args, Streams& streams) {
   const std::vector<std::string> names = names_of(args, {"Y", "B"});
   if (names.size() != 2) fail("The syntax of the command is incorrect.");
   const Target source = split_pattern(names[0]);
-  const std::vector<os::DirEntry> matches = listable_entries(source, kNormalFiles);
+  const std::vector<dos::DirEntry> matches = listable_entries(source, kNormalFiles);
   if (matches.empty()) fail("The system cannot find the file specified.");
   if (matches.size() > 1) fail("Only one file can be copied at a time.");
   const std::string from = source.dir + matches[0].name;
@@ -128,8 +129,8 @@ int run_copy(const std::vector<Word>& args, Streams& streams) {
     return 0;
   }
   std::string to = names[1];
-  if (os::is_directory(to)) to += "\\" + matches[0].name;
-  if (os::same_file(from, to)) fail("The file cannot be copied onto itself.");
+  if (dos::is_directory(to)) to += "\\" + matches[0].name;
+  if (dos::same_file(from, to)) fail("The file cannot be copied onto itself.");
   refuse_read_only(to);
   if (!copy_bytes(from, to)) fail("The file could not be copied.");
   put_output(streams, copied_line(1));

@@ -1,7 +1,7 @@
 // The interpreter's file commands (IF EXIST, DEL, COPY), the matching of
 // directory entries that DIR shares, and the null device's name. They take
 // the normal files of kNormalFiles; a read-only file is one that
-// os::is_read_only names.
+// dos::is_read_only names.
 #pragma once
 
 #include <string>
@@ -9,8 +9,8 @@
 
 #include "cmd/command_line.h"
 #include "cmd/output.h"
-#include "runtime/dos_pattern.h"
-#include "runtime/os.h"
+#include "platform/dos_pattern.h"
+#include "platform/dos_rules.h"
 
 namespace filescreens::cmd {
 
@@ -20,7 +20,7 @@ using Target = PatternParts;
 constexpr char kAccessDeniedMessage[] = "Access denied";
 
 // Fails with kAccessDeniedMessage for a read-only file, whoever runs the
-// command (root included). DEL gets the same refusal from the seam.
+// command (root included). DEL gets the same refusal from the DOS rules.
 void refuse_read_only(const std::string& name);
 
 // Whether a name stands for the null device, as NUL does on DOS: its last
@@ -31,7 +31,7 @@ bool names_null_device(const std::string& name);
 
 // The entries of target.dir that match target.name and that admit takes, in
 // directory order; none when the directory cannot be read.
-std::vector<os::DirEntry> listable_entries(const Target& target, const AttributeSet& admit);
+std::vector<dos::DirEntry> listable_entries(const Target& target, const AttributeSet& admit);
 
 // The command that runs the rest of a line, as the interpreter dispatches it.
 using RunLine = int (*)(const std::vector<Word>& words, Streams& streams);

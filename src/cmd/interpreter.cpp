@@ -5,9 +5,9 @@
 
 #include "cmd/dir_command.h"
 #include "cmd/file_commands.h"
-#include "runtime/commands.h"
-#include "runtime/os.h"
-#include "runtime/string_ops.h"
+#include "platform/dos_rules.h"
+#include "platform/exit_statuses.h"
+#include "platform/letter_case.h"
 
 namespace filescreens::cmd {
 namespace {
@@ -28,12 +28,13 @@ constexpr Builtin kBuiltins[] = {
 // The target a redirection opens, added to the streams' targets; its index.
 std::size_t open_target(Streams& streams, const std::string& name, bool append) {
   if (names_null_device(name)) {
-    streams.targets.push_back(output_to(os::kNoHandle));
+    streams.targets.push_back(output_to(platform::kNoHandle));
   } else {
     refuse_read_only(name);
-    const os::Handle file =
-        os::try_open_file(name, append ? os::Access::kAppended : os::Access::kEmptied);
-    if (file == os::kNoHandle) fail("The system cannot create the file " + name + ".");
+    const platform::Handle file =
+        dos::open_file(name, append ? platform::Access::kAppended : platform::Access::kEmptied)
+            .value;
+    if (file == platform::kNoHandle) fail("The system cannot create the file " + name + ".");
     streams.targets.push_back(output_to(file));
   }
   return streams.targets.size() - 1;
@@ -74,7 +75,7 @@ std::vector<Word> command_words(const std::vector<Word>& words) {
 }
 
 std::string prompt() {
-  return os::current_directory() + ">";
+  return platform::current_directory() + ">";
 }
 
 bool is_exit(const std::string& text) {
@@ -124,7 +125,7 @@ int interpreter_main(const std::vector<std::string>& args) {
     for (std::size_t i = 1; i < args.size(); ++i) text += (i > 1 ? " " : "") + args[i];
     return run_line(text);
   }
-  const bool terminal = os::input_is_terminal();
+  const bool terminal = platform::is_terminal(platform::standard_input());
   int status = 0;
   for (std::string text;;) {
     if (terminal) std::cout << prompt() << std::flush;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cmd/interpreter.h"
-#include "runtime/program_options.h"
+#include "platform/program_options.h"
 
 namespace {
 

@@ -7,7 +7,8 @@ constexpr std::size_t kChunk = 1024 * 1024;
 
 // The null device takes every byte and keeps none.
 bool write_to(const Output& out, const char* data, std::size_t size) {
-  return out.target == os::kNoHandle || os::try_write_file(out.target, data, size);
+  return out.target == platform::kNoHandle ||
+         !platform::write_file(out.target, data, size).failed();
 }
 
 // After a failed write nothing more is written, so a file holds the output
@@ -50,10 +51,10 @@ bool finish_streams(Streams& streams) {
   const bool written = !streams.targets[streams.output].failed;
   if (!written) put_message(streams, "The output could not be written.");
   for (const Output& out : streams.targets) {
-    const os::Handle handle = out.target;
-    if (handle != os::standard_output() && handle != os::standard_error() &&
-        handle != os::kNoHandle) {
-      os::close_handle(handle);
+    const platform::Handle handle = out.target;
+    if (handle != platform::standard_output() && handle != platform::standard_error() &&
+        handle != platform::kNoHandle) {
+      platform::close_handle(handle);
     }
   }
   return written;

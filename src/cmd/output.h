@@ -8,25 +8,26 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/os.h"
+#include "platform/primitives.h"
 
 namespace filescreens::cmd {
 
 struct Output {
-  os::Handle target = os::standard_output();  // os::kNoHandle: the null device
-  std::string pending;                        // not yet written
-  bool failed = false;                        // some of the bytes could not be written
+  platform::Handle target = platform::standard_output();  // kNoHandle: the null device
+  std::string pending;                                    // not yet written
+  bool failed = false;                                    // some of the bytes could not be written
 };
 
 // A target that nothing has been put to yet.
-inline Output output_to(os::Handle target) {
+inline Output output_to(platform::Handle target) {
   return Output{target, {}, false};
 }
 
 // A command's two streams, each one of the targets: after 2>&1 both name one,
 // so the output and the messages arrive in the order they were put.
 struct Streams {
-  std::vector<Output> targets = {output_to(os::standard_output()), output_to(os::standard_error())};
+  std::vector<Output> targets = {output_to(platform::standard_output()),
+                                 output_to(platform::standard_error())};
   std::size_t output = 0;
   std::size_t messages = 1;
 };

@@ -2,8 +2,8 @@
 
 #include <optional>
 
+#include "platform/dos_pattern.h"
 #include "runtime/commands.h"
-#include "runtime/dos_pattern.h"
 #include "runtime/os.h"
 #include "runtime/run_error.h"
 #include "runtime/string_ops.h"

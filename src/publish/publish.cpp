@@ -227,7 +227,7 @@ struct TakeBack {
     if (kept.name.empty()) {
       os::delete_file_quietly(target);
     } else {
-      os::try_rename_file(kept.name, target);
+      os::rename_file_quietly(kept.name, target);
       kept.name.clear();
     }
   }

@@ -4,14 +4,14 @@
 #include <cstdio>
 
 #include "listing/file_list.h"
+#include "platform/cp437.h"
+#include "platform/display_codes.h"
+#include "platform/dos_pattern.h"
+#include "platform/standard_output.h"
 #include "publish/publish.h"
 #include "runtime/commands.h"
-#include "runtime/cp437.h"
-#include "runtime/display_codes.h"
-#include "runtime/dos_pattern.h"
 #include "runtime/error_sentences.h"
 #include "runtime/os.h"
-#include "runtime/standard_output.h"
 #include "runtime/string_ops.h"
 
 namespace filescreens {

@@ -4,13 +4,13 @@
 
 #include "config/config.h"
 #include "listing/file_list.h"
+#include "platform/program_options.h"
+#include "platform/standard_output.h"
 #include "publish/publish.h"
 #include "run/check.h"
 #include "runtime/console.h"
 #include "runtime/os.h"
-#include "runtime/program_options.h"
 #include "runtime/run_error.h"
-#include "runtime/standard_output.h"
 #include "runtime/string_ops.h"
 #include "screens/screen_writers.h"
 

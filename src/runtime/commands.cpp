@@ -3,8 +3,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/dos_pattern.h"
 #include "runtime/console.h"
-#include "runtime/dos_pattern.h"
 #include "runtime/os.h"
 #include "runtime/run_error.h"
 #include "runtime/text_file.h"
@@ -119,7 +119,7 @@ void delete_matching(const std::string& pattern) {
     }
   }
   if (matches.empty()) raise_dos_error(DosCode::kFileNotFound);
-  // The seam refuses a read-only file itself (75), root included.
+  // The DOS rules refuse a read-only file themselves (75), root included.
   for (const std::string& name : matches) os::delete_file(parts.dir + name);
 }
 

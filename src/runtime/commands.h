@@ -5,19 +5,13 @@
 
 #include <string>
 
-#include "runtime/dos_pattern.h"
+#include "platform/dos_pattern.h"
+#include "platform/exit_statuses.h"
+#include "platform/standard_output.h"
 #include "runtime/error_numbers.h"
 #include "runtime/run_error.h"
-#include "runtime/standard_output.h"
 
 namespace filescreens {
-
-// The exit statuses of filescreens-cmd that say how a command ended: done;
-// DIR found nothing to list ("File Not Found"), the file-not-found number;
-// its output could not be written whole (kOutputNotWritten, a full disk, say).
-// Any other status follows a message of a failure.
-constexpr int kCommandDone = 0;
-constexpr int kNothingListed = static_cast<int>(ErrorNumber::kFileNotFound);
 
 // Runs "/C " + command through the interpreter of COMSPEC and waits for it;
 // returns its exit status. A COMSPEC that is unset or empty stands for the

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "runtime/cp437.h"
+#include "platform/cp437.h"
 #include "runtime/os.h"
 
 namespace filescreens {

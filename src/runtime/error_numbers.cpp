@@ -50,7 +50,13 @@ constexpr DosFailure kDosFailures[] = {
     {D::kSharingViolation, N::kPermissionDenied},
     {D::kLockViolation, N::kPermissionDenied},
 };
-// Every higher code, and any negative one, is "any other".
+// The later codes that the platform gives for failures DOS had no code of
+// its own for; every other higher code, and any negative one, is "any other".
+constexpr DosFailure kLaterFailures[] = {
+    {D::kDiskFull, N::kDiskFull},
+    {D::kInvalidName, N::kBadFileName},
+    {D::kNameTooLong, N::kBadFileName},
+};
 constexpr ErrorNumber kOtherDosFailure = N::kAccessDenied;
 
 constexpr bool rows_in_code_order() {
@@ -65,8 +71,13 @@ static_assert(rows_in_code_order(), "the row of DOS code c must be row c");
 
 ErrorNumber error_number_for(DosCode code) {
   const int index = static_cast<int>(code);
-  if (index < 0 || index >= static_cast<int>(std::size(kDosFailures))) return kOtherDosFailure;
-  return kDosFailures[index].number;
+  if (index >= 0 && index < static_cast<int>(std::size(kDosFailures))) {
+    return kDosFailures[index].number;
+  }
+  for (const DosFailure& later : kLaterFailures) {
+    if (later.code == code) return later.number;
+  }
+  return kOtherDosFailure;
 }
 
 }  // namespace filescreens

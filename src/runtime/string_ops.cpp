@@ -31,18 +31,6 @@ std::string left_part(const std::string& s, int n) {
   return s.substr(0, static_cast<std::size_t>(n));
 }
 
-std::string upper_case(const std::string& s) {
-  std::string result = s;
-  for (char& c : result) c = upper_case_byte(c);
-  return result;
-}
-
-std::string ascii_upper(const std::string& s) {
-  std::string result = s;
-  for (char& c : result) c = ascii_upper_byte(c);
-  return result;
-}
-
 std::string strip_left(const std::string& s, const std::string& set) {
   if (set.empty()) return s;
   const auto first = s.find_first_not_of(set);

@@ -3,7 +3,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "runtime/display_codes.h"
+#include "platform/display_codes.h"
 #include "runtime/string_ops.h"
 
 namespace filescreens {

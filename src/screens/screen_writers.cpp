@@ -1,10 +1,10 @@
 #include "screens/screen_writers.h"
 
 #include "listing/file_list.h"
+#include "platform/dos_pattern.h"
 #include "runtime/commands.h"
 #include "runtime/console.h"
 #include "runtime/date_time.h"
-#include "runtime/dos_pattern.h"
 #include "runtime/os.h"
 #include "runtime/run_error.h"
 #include "runtime/string_ops.h"

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "runtime/cp437.h"
+#include "platform/cp437.h"
 
 namespace filescreens::view {
 namespace {

@@ -3,9 +3,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
-#include "runtime/os.h"
-#include "runtime/standard_output.h"
+#include "platform/standard_output.h"
+#include "view/terminal.h"
 
 namespace filescreens::view {
 namespace {
@@ -15,7 +16,7 @@ constexpr char kProgram[] = "filescreens-view";
 constexpr int kLinkLimit = 40;
 
 std::string directory_part(const std::string& path) {
-  const std::size_t end = path.find_last_of(kPathSeparators);
+  const std::size_t end = path.find_last_of(platform::kPathSeparators);
   return end == std::string::npos ? std::string() : path.substr(0, end + 1);
 }
 
@@ -31,11 +32,12 @@ bool ends_in_bbs(const std::string& name) {
 std::string follow_links(const std::string& name) {
   std::string path = name;
   for (int i = 0; i < kLinkLimit; ++i) {
-    const std::optional<std::string> target = link_target(path);
+    const std::optional<std::string> target = platform::link_target(path);
     if (!target) return path;
-    path = target->find_first_of(kPathSeparators) == 0 ? *target : directory_part(path) + *target;
+    path = target->find_first_of(platform::kPathSeparators) == 0 ? *target
+                                                                 : directory_part(path) + *target;
   }
-  fail("write", name, ELOOP, kOutputNotWritten);
+  fail("write", name, std::strerror(ELOOP), kOutputNotWritten);
 }
 
 // A hidden name beside the file, made unique by the process id and a random
@@ -44,9 +46,41 @@ std::string temporary_beside(const std::string& path) {
   const std::string directory = directory_part(path);
   char unique[48];
   std::snprintf(unique, sizeof unique, ".%lld.%016llx.tmp",
-                static_cast<long long>(os::process_id()),
-                static_cast<unsigned long long>(os::random_number()));
+                static_cast<long long>(platform::process_id()),
+                static_cast<unsigned long long>(platform::random_number()));
   return directory + "." + path.substr(directory.size()) + unique;
+}
+
+// A new hidden file at path (kFileExists when the name is taken), which an
+// interrupt removes until it is put in place or removed; one at a time. It
+// gets the permissions of the regular file like, where the host keeps them.
+platform::Outcome<platform::Handle> create_temporary(const std::string& path,
+                                                     const std::string& like) {
+  platform::Outcome<platform::Handle> made;
+  change_removed_file([&] {
+    made = platform::create_new_file(path);
+    return made.fault.failed() ? std::string() : path;
+  });
+  if (!made.fault.failed()) platform::copy_permissions(like, made.value);
+  return made;
+}
+
+// Renames the temporary file over to in one step; a failed rename leaves it
+// to the interrupt still.
+platform::Fault put_temporary_in_place(const std::string& temporary, const std::string& to) {
+  platform::Fault fault;
+  change_removed_file([&] {
+    fault = platform::rename_file(temporary, to);
+    return fault.failed() ? temporary : std::string();
+  });
+  return fault;
+}
+
+void remove_temporary(const std::string& temporary) noexcept {
+  change_removed_file([&] {
+    platform::delete_entry(temporary);
+    return std::string();
+  });
 }
 
 bool same_file(const FileIdentity& a, const FileIdentity& b) {
@@ -57,7 +91,7 @@ bool same_file(const FileIdentity& a, const FileIdentity& b) {
 void refuse_inputs(const OutputPlan& plan, const std::vector<std::string>& inputs) {
   for (const std::string& input : inputs) {
     const FileIdentity identity =
-        input == "-" ? identify_descriptor(kStandardInput) : identify_path(input);
+        input == "-" ? identify_handle(platform::standard_input()) : identify_path(input);
     if (same_file(identity, plan.identity)) {
       throw ViewFailure{std::string(kProgram) + ": cannot write " + plan.shown +
                             ": it is the input " + input_name(input),
@@ -66,12 +100,31 @@ void refuse_inputs(const OutputPlan& plan, const std::vector<std::string>& input
   }
 }
 
+FileIdentity identity_of(const platform::Outcome<platform::Identity>& found) {
+  if (found.fault.failed()) return {};
+  constexpr EntryKind kKinds[] = {EntryKind::kRegularFile, EntryKind::kDirectory,
+                                  EntryKind::kOther};
+  return {kKinds[static_cast<int>(found.value.kind)], found.value.device, found.value.file};
+}
+
 }  // namespace
 
-void fail(const std::string& what, const std::string& name, int error, int status) {
-  throw ViewFailure{
-      std::string(kProgram) + ": cannot " + what + " " + name + ": " + std::strerror(error),
-      status};
+void fail(const std::string& what, const std::string& name, const std::string& reason, int status) {
+  throw ViewFailure{std::string(kProgram) + ": cannot " + what + " " + name + ": " + reason,
+                    status};
+}
+
+void fail(const std::string& what, const std::string& name, const platform::Fault& fault,
+          int status) {
+  fail(what, name, platform::library_reason(fault), status);
+}
+
+FileIdentity identify_path(const std::string& path) {
+  return identity_of(platform::identify(path));
+}
+
+FileIdentity identify_handle(platform::Handle handle) {
+  return identity_of(platform::identify(handle));
 }
 
 std::string input_name(const std::string& path) {
@@ -84,7 +137,7 @@ OutputPlan plan_output(const std::string& name, bool force,
   if (name.empty() || name == "-") {
     plan.shown = "standard output";
     plan.standard = true;
-    plan.identity = identify_descriptor(kStandardOutput);
+    plan.identity = identify_handle(platform::standard_output());
   } else {
     if (ends_in_bbs(name) && !force) {
       throw ViewFailure{std::string(kProgram) + ": will not write " + name +
@@ -95,7 +148,9 @@ OutputPlan plan_output(const std::string& name, bool force,
     plan.path = name;
     plan.identity = identify_path(name);
     // Refused alike on every host (Windows would call it access denied).
-    if (plan.identity.kind == EntryKind::kDirectory) fail("write", name, EISDIR, kOutputNotWritten);
+    if (plan.identity.kind == EntryKind::kDirectory) {
+      fail("write", name, std::strerror(EISDIR), kOutputNotWritten);
+    }
     if (plan.identity.kind == EntryKind::kRegularFile ||
         plan.identity.kind == EntryKind::kMissing) {
       plan.path = follow_links(name);
@@ -106,25 +161,27 @@ OutputPlan plan_output(const std::string& name, bool force,
   return plan;
 }
 
+// A device or a FIFO is opened for writing as it is: nothing is made and
+// nothing emptied.
 Output::Output(const OutputPlan& plan) : plan(plan) {
   if (plan.standard) {
-    terminal = output_is_terminal();
+    terminal = platform::is_terminal(platform::standard_output());
     return;
   }
-  int error = 0;
+  platform::Outcome<platform::Handle> opened;
   if (plan.via_temporary) {
     temporary = temporary_beside(plan.path);
-    descriptor = create_temporary(temporary, plan.path, error);
+    opened = create_temporary(temporary, plan.path);
   } else {
-    descriptor = open_output(plan.path, error);
-    terminal = descriptor >= 0 && is_terminal(descriptor);
+    opened = platform::open_file(plan.path, platform::Access::kWrite);
+    terminal = !opened.fault.failed() && platform::is_terminal(opened.value);
   }
-  if (descriptor < 0) fail("write", plan.shown, error, kOutputNotWritten);
+  if (opened.fault.failed()) fail("write", plan.shown, opened.fault, kOutputNotWritten);
+  handle = opened.value;
 }
 
 Output::~Output() {
-  int error = 0;
-  if (descriptor >= 0) close_output(descriptor, false, error);
+  if (handle != platform::kNoHandle) platform::close_handle(handle);
   if (!temporary.empty()) remove_temporary(temporary);
 }
 
@@ -133,24 +190,21 @@ void write_to(Output& out, std::string_view bytes) {
     if (!write_standard_output(kProgram, bytes)) throw ViewFailure{"", kOutputNotWritten};
     return;
   }
-  while (!bytes.empty()) {
-    int error = 0;
-    const long put = write_some(out.descriptor, bytes.data(), bytes.size(), error);
-    // A write that takes nothing is a disk that has no room left.
-    if (put <= 0) fail("write", out.plan.shown, put < 0 ? error : ENOSPC, kOutputNotWritten);
-    bytes.remove_prefix(static_cast<std::size_t>(put));
-  }
+  const platform::Fault fault = platform::write_file(out.handle, bytes.data(), bytes.size());
+  if (fault.failed()) fail("write", out.plan.shown, fault, kOutputNotWritten);
 }
 
 void finish_output(Output& out) {
   if (out.plan.standard) return;
-  int error = 0;
-  const int descriptor = out.descriptor;
-  out.descriptor = -1;
-  if (!close_output(descriptor, out.plan.via_temporary, error) ||
-      (out.plan.via_temporary && !put_temporary_in_place(out.temporary, out.plan.path, error))) {
-    fail("write", out.plan.shown, error, kOutputNotWritten);
+  const platform::Handle handle = std::exchange(out.handle, platform::kNoHandle);
+  // A file put in place is made durable first; the handle is closed either way.
+  platform::Fault fault = out.plan.via_temporary ? platform::sync_file(handle) : platform::Fault{};
+  const platform::Fault closed = platform::close_handle(handle);
+  if (!fault.failed()) fault = closed;
+  if (!fault.failed() && out.plan.via_temporary) {
+    fault = put_temporary_in_place(out.temporary, out.plan.path);
   }
+  if (fault.failed()) fail("write", out.plan.shown, fault, kOutputNotWritten);
   out.temporary.clear();
 }
 

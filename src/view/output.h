@@ -5,15 +5,16 @@
 // nothing but its own temporary file.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "view/terminal.h"
+#include "platform/primitives.h"
 
 namespace filescreens::view {
 
-// Exit statuses besides 0 and the one of runtime/standard_output.h.
+// Exit statuses besides 0 and kOutputNotWritten (platform/exit_statuses.h).
 constexpr int kUnreadable = 1;  // an input could not be read, or the output is one
 constexpr int kUsageError = 2;
 
@@ -24,7 +25,22 @@ struct ViewFailure {
   int status;
 };
 // "filescreens-view: cannot WHAT NAME: REASON".
-[[noreturn]] void fail(const std::string& what, const std::string& name, int error, int status);
+[[noreturn]] void fail(const std::string& what, const std::string& name, const std::string& reason,
+                       int status);
+// The same with the C library's words for a fault of the primitives.
+[[noreturn]] void fail(const std::string& what, const std::string& name,
+                       const platform::Fault& fault, int status);
+
+// What a name or a handle leads to, links followed, and which file it is:
+// two identities of regular files are one file when device and file agree.
+enum class EntryKind { kMissing, kRegularFile, kDirectory, kOther };
+struct FileIdentity {
+  EntryKind kind = EntryKind::kMissing;
+  std::uint64_t device = 0;
+  std::uint64_t file = 0;
+};
+FileIdentity identify_path(const std::string& path);
+FileIdentity identify_handle(platform::Handle handle);
 
 // How an input is named in messages: its path, or "standard input" for "-".
 std::string input_name(const std::string& path);
@@ -56,7 +72,7 @@ struct Output {
   Output& operator=(const Output&) = delete;
 
   OutputPlan plan;
-  int descriptor = -1;  // -1: standard output
+  platform::Handle handle = platform::kNoHandle;  // kNoHandle: standard output
   std::string temporary;
   bool terminal = false;  // the output is a terminal
 };

@@ -1,6 +1,8 @@
 #include "view/render_files.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "view/html_render.h"
 #include "view/terminal.h"
@@ -14,27 +16,35 @@ constexpr std::size_t kPieceSize = 65536;
 // A file being read ("-": standard input); closed when the value goes.
 struct Input {
   explicit Input(const std::string& path) : name(input_name(path)), standard(path == "-") {
-    int error = 0;
-    file = standard ? kStandardInput : open_input(path, error);
-    if (file < 0) fail("read", name, error, kUnreadable);
+    if (standard) {
+      file = platform::standard_input();
+      return;
+    }
+    // A directory is refused alike on every host, as no file to read.
+    if (identify_path(path).kind == EntryKind::kDirectory) {
+      fail("read", name, std::strerror(EISDIR), kUnreadable);
+    }
+    const platform::Outcome<platform::Handle> opened =
+        platform::open_file(path, platform::Access::kRead);
+    if (opened.fault.failed()) fail("read", name, opened.fault, kUnreadable);
+    file = opened.value;
   }
   ~Input() {
-    if (!standard) close_input(file);
+    if (!standard) platform::close_handle(file);
   }
   Input(const Input&) = delete;
   Input& operator=(const Input&) = delete;
 
   // The next bytes that arrived; empty at the end.
   std::string_view next() {
-    int error = 0;
-    const long got = read_input(file, buffer, sizeof buffer, error);
-    if (got < 0) fail("read", name, error, kUnreadable);
-    return std::string_view(buffer, static_cast<std::size_t>(got));
+    const platform::Outcome<std::size_t> got = platform::read_file(file, buffer, sizeof buffer);
+    if (got.fault.failed()) fail("read", name, got.fault, kUnreadable);
+    return std::string_view(buffer, got.value);
   }
 
   std::string name;
   bool standard;
-  int file;
+  platform::Handle file = platform::kNoHandle;
   char buffer[kPieceSize];
 };
 

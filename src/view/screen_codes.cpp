@@ -1,6 +1,6 @@
 #include "view/screen_codes.h"
 
-#include "runtime/display_codes.h"
+#include "platform/display_codes.h"
 
 namespace filescreens::view {
 namespace {

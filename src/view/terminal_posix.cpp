@@ -1,92 +1,15 @@
 #include "view/terminal.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <vector>
 
 namespace filescreens::view {
 namespace {
-
-// Runs a call again while a signal interrupts it; the result, and in error
-// the errno of a failure (0 on success).
-template <typename Call>
-auto retried(Call call, int& error) {
-  decltype(call()) result;
-  do {
-    result = call();
-  } while (result < 0 && errno == EINTR);
-  error = result < 0 ? errno : 0;
-  return result;
-}
-
-}  // namespace
-
-bool input_is_terminal() {
-  return ::isatty(STDIN_FILENO) == 1;
-}
-bool output_is_terminal() {
-  return ::isatty(STDOUT_FILENO) == 1;
-}
-bool is_terminal(int descriptor) {
-  return ::isatty(descriptor) == 1;
-}
-
-bool wait_for_key() {
-  termios saved{};
-  if (::tcgetattr(STDIN_FILENO, &saved) != 0) return false;
-  termios raw = saved;
-  // Signals are off too, so that Ctrl-C arrives as a key and the settings
-  // are always put back before the viewer stops.
-  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG);
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  if (::tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) != 0) return false;
-  unsigned char key = 0;
-  ssize_t got;
-  do {
-    got = ::read(STDIN_FILENO, &key, 1);
-  } while (got < 0 && errno == EINTR);
-  ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
-  constexpr unsigned char kCtrlC = 0x03;
-  return got == 1 && key != kCtrlC;
-}
-
-bool colour_turned_off() {
-  const char* value = std::getenv("NO_COLOR");
-  return value != nullptr && value[0] != '\0';
-}
-
-int open_input(const std::string& path, int& error) {
-  return retried([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }, error);
-}
-
-long read_input(int input, char* buffer, std::size_t size, int& error) {
-  return static_cast<long>(retried([&] { return ::read(input, buffer, size); }, error));
-}
-
-void close_input(int input) {
-  ::close(input);
-}
-
-namespace {
-
-FileIdentity identity_of(int result, const struct stat& st) {
-  FileIdentity identity;
-  if (result != 0) return identity;
-  identity.kind = S_ISREG(st.st_mode)   ? EntryKind::kRegularFile
-                  : S_ISDIR(st.st_mode) ? EntryKind::kDirectory
-                                        : EntryKind::kOther;
-  identity.device = static_cast<std::uint64_t>(st.st_dev);
-  identity.file = static_cast<std::uint64_t>(st.st_ino);
-  return identity;
-}
 
 // The temporary file that the signals below remove. It is changed only while
 // they are blocked, so a handler never sees it half made.
@@ -131,73 +54,35 @@ struct SignalsHeld {
 
 }  // namespace
 
-const char kPathSeparators[] = "/";
-
-FileIdentity identify_path(const std::string& path) {
-  struct stat st;
-  return identity_of(::stat(path.c_str(), &st), st);
+bool wait_for_key() {
+  termios saved{};
+  if (::tcgetattr(STDIN_FILENO, &saved) != 0) return false;
+  termios raw = saved;
+  // Signals are off too, so that Ctrl-C arrives as a key and the settings
+  // are always put back before the viewer stops.
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  if (::tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) != 0) return false;
+  unsigned char key = 0;
+  ssize_t got;
+  do {
+    got = ::read(STDIN_FILENO, &key, 1);
+  } while (got < 0 && errno == EINTR);
+  ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+  constexpr unsigned char kCtrlC = 0x03;
+  return got == 1 && key != kCtrlC;
 }
 
-FileIdentity identify_descriptor(int descriptor) {
-  struct stat st;
-  return identity_of(::fstat(descriptor, &st), st);
+bool colour_turned_off() {
+  const char* value = std::getenv("NO_COLOR");
+  return value != nullptr && value[0] != '\0';
 }
 
-std::optional<std::string> link_target(const std::string& path) {
-  std::vector<char> buffer(256);
-  for (;;) {
-    const ssize_t got = ::readlink(path.c_str(), buffer.data(), buffer.size());
-    if (got < 0) return std::nullopt;
-    if (static_cast<std::size_t>(got) < buffer.size()) {
-      return std::string(buffer.data(), static_cast<std::size_t>(got));
-    }
-    buffer.resize(buffer.size() * 2);
-  }
-}
-
-int open_output(const std::string& path, int& error) {
-  return retried([&] { return ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC); }, error);
-}
-
-int create_temporary(const std::string& path, const std::string& like, int& error) {
+void change_removed_file(const std::function<std::string()>& change) {
   install_removing_handlers();
   const SignalsHeld held;
-  const int output = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
-  if (output < 0) {
-    error = errno;
-    return -1;
-  }
-  g_temporary = path;
-  struct stat st;
-  if (::stat(like.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(output, st.st_mode & 0777);
-  error = 0;
-  return output;
-}
-
-long write_some(int output, const char* data, std::size_t size, int& error) {
-  return static_cast<long>(retried([&] { return ::write(output, data, size); }, error));
-}
-
-bool close_output(int output, bool sync, int& error) {
-  error = sync && ::fsync(output) != 0 ? errno : 0;
-  if (::close(output) != 0 && error == 0 && errno != EINTR) error = errno;
-  return error == 0;
-}
-
-bool put_temporary_in_place(const std::string& temporary, const std::string& to, int& error) {
-  const SignalsHeld held;
-  if (::rename(temporary.c_str(), to.c_str()) != 0) {
-    error = errno;
-    return false;
-  }
-  g_temporary.clear();
-  return true;
-}
-
-void remove_temporary(const std::string& temporary) noexcept {
-  const SignalsHeld held;
-  ::unlink(temporary.c_str());
-  g_temporary.clear();
+  g_temporary = change();
 }
 
 }  // namespace filescreens::view

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "platform/primitives.h"
 #include "view/output.h"
 #include "view/render_files.h"
 #include "view/terminal.h"
@@ -141,7 +142,7 @@ Parsed parse_options(const std::vector<std::string>& args) {
 // only where a terminal (or a reader asking for colours) receives them.
 TerminalMode mode_for(const ViewOptions& options, bool terminal) {
   const bool reads_keys =
-      input_is_terminal() &&
+      platform::is_terminal(platform::standard_input()) &&
       std::find(options.files.begin(), options.files.end(), "-") == options.files.end();
   if (terminal && reads_keys && !options.no_pause) return TerminalMode::kScreen;
   if (terminal || options.colour == ColourWhen::kAlways) return TerminalMode::kLog;
@@ -155,6 +156,9 @@ Colouring colouring_for(const ViewOptions& options, bool terminal) {
 }
 
 int view(const ViewOptions& options) {
+  // The output is replaced at once or not at all: the viewer does not wait
+  // for another process that holds the file open, as the tool's screens do.
+  platform::set_held_file_wait(0);
   const OutputPlan plan = plan_output(options.output, options.force, options.files);
   if (options.html) {
     write_page(options.files.front(), plan);

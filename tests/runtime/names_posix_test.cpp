@@ -1,7 +1,7 @@
 // Names on POSIX hosts: a plain name matches only itself, byte for byte.
 #include <gtest/gtest.h>
 
-#include "runtime/dos_pattern.h"
+#include "platform/dos_pattern.h"
 
 namespace filescreens {
 namespace {

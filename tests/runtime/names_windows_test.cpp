@@ -1,8 +1,8 @@
 // Names on Windows compare without case, as the file system keeps them.
 #include <gtest/gtest.h>
 
+#include "platform/dos_pattern.h"
 #include "runtime/commands.h"
-#include "runtime/dos_pattern.h"
 #include "support/test_support.h"
 
 namespace filescreens {

@@ -147,18 +147,18 @@ TEST(ProbesByName, FollowLinksAndNeverFail) {
 }
 
 // What open_file and delete_file refuse (a read-only file, root included; a
-// directory) the try forms refuse too, without a run error.
-TEST(TryForms, RefuseAsTheRaisingOnesDoAndWriteWhatTheyAreGiven) {
+// directory) the rules under them refuse too, with a code instead of a run error.
+TEST(DosRules, RefuseAsTheRaisingOnesDoAndWriteWhatTheyAreGiven) {
   const KindsFixture f;
   const auto path = [&f](const std::string& name) { return f.dir / name; };
-  EXPECT_EQ(os::try_open_file(path("locked.dat"), os::Access::kEmptied), os::kNoHandle);
-  EXPECT_EQ(os::try_open_file(path("to-locked"), os::Access::kAppended), os::kNoHandle);
-  EXPECT_EQ(os::try_open_file(path("sub"), os::Access::kAppended), os::kNoHandle);
-  EXPECT_EQ(os::try_open_file(path("sub"), os::Access::kRead), os::kNoHandle);
-  EXPECT_EQ(os::try_open_file(path("missing"), os::Access::kRead), os::kNoHandle);
+  EXPECT_EQ(dos::open_file(path("locked.dat"), os::Access::kEmptied).value, os::kNoHandle);
+  EXPECT_EQ(dos::open_file(path("to-locked"), os::Access::kAppended).value, os::kNoHandle);
+  EXPECT_EQ(dos::open_file(path("sub"), os::Access::kAppended).value, os::kNoHandle);
+  EXPECT_EQ(dos::open_file(path("sub"), os::Access::kRead).value, os::kNoHandle);
+  EXPECT_EQ(dos::open_file(path("missing"), os::Access::kRead).value, os::kNoHandle);
   EXPECT_EQ(read_bytes(path("locked.dat")), "x");
   for (const char* name : {"locked.dat", "to-locked", "sub", "missing"}) {
-    EXPECT_FALSE(os::try_delete_file(path(name))) << name;
+    EXPECT_TRUE(dos::delete_file(path(name)).failed()) << name;
   }
   EXPECT_TRUE(file_exists(path("locked.dat")));
   EXPECT_TRUE(file_exists(path("sub")));
@@ -166,28 +166,28 @@ TEST(TryForms, RefuseAsTheRaisingOnesDoAndWriteWhatTheyAreGiven) {
   for (const auto& [access, bytes, expected] :
        {std::tuple{os::Access::kEmptied, "ab", "ab"}, std::tuple{os::Access::kAppended, "c", "abc"},
         std::tuple{os::Access::kEmptied, "", ""}}) {
-    const os::Handle out = os::try_open_file(path("file.dat"), access);
+    const os::Handle out = dos::open_file(path("file.dat"), access).value;
     ASSERT_NE(out, os::kNoHandle);
-    EXPECT_TRUE(os::try_write_file(out, bytes, std::strlen(bytes)));
+    EXPECT_FALSE(platform::write_file(out, bytes, std::strlen(bytes)).failed());
     os::close_handle(out);
     EXPECT_EQ(read_bytes(path("file.dat")), expected);
   }
   write_bytes(path("file.dat"), "abc");
-  const os::Handle in = os::try_open_file(path("file.dat"), os::Access::kRead);
+  const os::Handle in = dos::open_file(path("file.dat"), os::Access::kRead).value;
   char buffer[8];
-  EXPECT_EQ(os::try_read_file(in, buffer, sizeof buffer), 3);
-  EXPECT_EQ(os::try_read_file(in, buffer, sizeof buffer), 0);
+  EXPECT_EQ(platform::read_file(in, buffer, sizeof buffer).value, 3u);
+  EXPECT_EQ(platform::read_file(in, buffer, sizeof buffer).value, 0u);
   os::close_handle(in);
 
-  EXPECT_TRUE(os::try_delete_file(path("to-file")));  // the link, not what it leads to
-  EXPECT_TRUE(os::try_delete_file(path("file.dat")));
+  EXPECT_FALSE(dos::delete_file(path("to-file")).failed());  // the link, not what it leads to
+  EXPECT_FALSE(dos::delete_file(path("file.dat")).failed());
   EXPECT_FALSE(file_exists(path("file.dat")));
 
   const test::FullDevice full(f.dir.path);
   if (full.path.empty()) GTEST_SKIP() << full.failure;
-  const os::OwnedHandle out{os::try_open_file(full.path, os::Access::kEmptied)};
+  const os::OwnedHandle out{dos::open_file(full.path, os::Access::kEmptied).value};
   ASSERT_NE(out.handle, os::kNoHandle);
-  EXPECT_FALSE(os::try_write_file(out.handle, "x", 1));
+  EXPECT_TRUE(platform::write_file(out.handle, "x", 1).failed());
 }
 
 // The one copy loop of the publishing and the interpreter's COPY: inside the
@@ -221,7 +221,7 @@ TEST(CopyData, CopiesTheRestOfAFileOrAPipeAndAFullDiskIsDiskFull) {
 
   const os::Handle status = os::open_file("/proc/self/status", os::Access::kRead);
   const os::Handle copy = os::open_file(dir / "status.dat", os::Access::kEmptied);
-  EXPECT_TRUE(os::try_copy_data(status, copy));
+  EXPECT_FALSE(platform::copy_data(status, copy).failed());
   os::close_handle(copy);
   os::close_handle(status);
   EXPECT_EQ(read_bytes(dir / "status.dat").rfind("Name:", 0), 0u);
@@ -232,7 +232,7 @@ TEST(CopyData, CopiesTheRestOfAFileOrAPipeAndAFullDiskIsDiskFull) {
   const os::OwnedHandle again{os::open_file(dir / "from.dat", os::Access::kRead)};
   EXPECT_EQ(run_error_of([&] { os::copy_data(again.handle, full.handle); }), 61);
   const os::OwnedHandle once_more{os::open_file(dir / "from.dat", os::Access::kRead)};
-  EXPECT_FALSE(os::try_copy_data(once_more.handle, full.handle));
+  EXPECT_TRUE(platform::copy_data(once_more.handle, full.handle).failed());
 }
 
 // A handle has one owner at a time: a moved-from owner closes nothing, an
@@ -344,8 +344,8 @@ TEST(Seam, ANameHoldingNulIsABadName) {
   // The forms that never fail (noexcept: a raise would end the process) do
   // nothing with such a name, and touch no name it would be cut to.
   os::delete_file_quietly(name);
-  EXPECT_FALSE(os::try_rename_file(dir / "a", name));
-  EXPECT_FALSE(os::try_rename_file(name, dir / "c"));
+  EXPECT_FALSE(os::rename_file_quietly(dir / "a", name));
+  EXPECT_FALSE(os::rename_file_quietly(name, dir / "c"));
   EXPECT_EQ(read_bytes(dir / "a"), "kept");
   EXPECT_FALSE(file_exists(dir / "c"));
 }

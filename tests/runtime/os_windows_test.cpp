@@ -27,12 +27,12 @@ TEST(OsWindows, TheReadOnlyAttributeRefusesWritingAndDeletingWith75) {
   for (const os::Access access :
        {os::Access::kWrite, os::Access::kEmptied, os::Access::kAppended}) {
     EXPECT_EQ(run_error_of([&] { os::open_file("ro.dat", access); }), 75);
-    EXPECT_EQ(os::try_open_file("ro.dat", access), os::kNoHandle);
+    EXPECT_EQ(dos::open_file("ro.dat", access).value, os::kNoHandle);
   }
   EXPECT_EQ(run_error_of([] { os::check_may_change("ro.dat"); }), 75);
   EXPECT_EQ(run_error_of([] { os::delete_file("ro.dat"); }), 75);
   EXPECT_EQ(run_error_of([] { delete_matching("RO.DAT"); }), 75);
-  EXPECT_FALSE(os::try_delete_file("ro.dat"));
+  EXPECT_TRUE(dos::delete_file("ro.dat").failed());
   EXPECT_EQ(test::read_bytes(staging / "ro.dat"), "kept");
   // Reading is allowed, and the quiet delete of a run's own file still works.
   os::close_handle(os::open_file("ro.dat", os::Access::kRead));
@@ -66,7 +66,7 @@ TEST(OsWindows, AReadAtAnOffsetLeavesThePositionAndACopyTakesTheRest) {
   os::close_handle(out);
   EXPECT_EQ(test::read_bytes(staging / "out.dat"), "\nsecond\r\n");
   const os::Handle again = os::open_file("again.dat", os::Access::kEmptied);
-  EXPECT_TRUE(os::try_copy_data(in, again));  // at the end: nothing more
+  EXPECT_FALSE(platform::copy_data(in, again).failed());  // at the end: nothing more
   os::close_handle(again);
   os::close_handle(in);
   EXPECT_EQ(test::read_bytes(staging / "again.dat"), "");

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/cp437.h"
+#include "platform/cp437.h"
 #include "support/test_support.h"
 
 namespace filescreens::view {

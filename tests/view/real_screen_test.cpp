@@ -2,7 +2,7 @@
 // colours, and the HTML page of the viewer program.
 #include <gtest/gtest.h>
 
-#include "runtime/cp437.h"
+#include "platform/cp437.h"
 #include "support/test_support.h"
 #include "view/html_render.h"
 

@@ -6,14 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/error_numbers.h"
+#include "platform/exit_statuses.h"
 
 namespace filescreens {
-
-// The exit status of a program whose output could not be written whole (a
-// full disk, say): the disk-full number. filescreens-cmd gives it for a
-// command's output too, and the tool reads it so.
-constexpr int kOutputNotWritten = static_cast<int>(ErrorNumber::kDiskFull);
 
 // Writes all of the bytes to standard output. On a failure it prints
 // "PROGRAM: cannot write standard output: REASON" on standard error and

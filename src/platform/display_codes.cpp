@@ -1,4 +1,4 @@
-#include "runtime/display_codes.h"
+#include "platform/display_codes.h"
 
 namespace filescreens {
 namespace {

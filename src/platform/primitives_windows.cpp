@@ -1,8 +1,7 @@
-// The operating-system seam for Windows. Names of the system are CP437 bytes;
-// every call turns them into UTF-16 and uses the wide-character Win32 API.
-// GetLastError codes 1 to 34 are the DOS codes themselves and go straight
-// into the error table; the few later codes that matter map to their DOS
-// meaning in one place (raise_win32_error).
+// The primitives for Windows. Names are CP437 bytes; every call turns them
+// into UTF-16 and uses the wide-character Win32 API. GetLastError codes 1 to
+// 34 are the DOS codes themselves; the few later codes that matter map to
+// their DOS meaning in one place (fault_of).
 #ifndef _CRT_RAND_S
 #define _CRT_RAND_S  // rand_s, the CRT's door to the system's random source
 #endif
@@ -17,11 +16,9 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/error_numbers.h"
-#include "runtime/os.h"
-#include "runtime/run_error.h"
+#include "platform/primitives.h"
 
-namespace filescreens::os {
+namespace filescreens::platform {
 namespace {
 
 // The exit status of a program that an interrupt ended, as cmd.exe shows it.
@@ -59,9 +56,9 @@ std::string to_bytes(const std::wstring& wide) {
   return bytes;
 }
 
-// The wide host path of a name; "" stands for the current directory.
-std::wstring wide_path(const std::string& name) {
-  const std::wstring wide = to_wide(host_path(name));
+// The wide path of a host path; "" stands for the current directory.
+std::wstring wide_path(const std::string& path) {
+  const std::wstring wide = to_wide(path);
   return wide.empty() ? L"." : wide;
 }
 
@@ -94,43 +91,63 @@ std::string reason_text(DWORD error) {
   return to_bytes(wide);
 }
 
-// The failing call as the report's line in words names it: the name it was
-// given and the system's words for the error.
-FailedCall failed_call(DWORD error, const std::string& name) {
-  return {name, reason_text(error)};
-}
-
-[[noreturn]] void raise_win32_error(DWORD error, const std::string& name = "") {
-  const FailedCall call = failed_call(error, name);
+// The DOS code of a Windows error code.
+DosCode code_of(DWORD error) {
   switch (error) {
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-      raise_run_error(ErrorNumber::kDiskFull, call);
+      return DosCode::kDiskFull;
     case ERROR_INVALID_NAME:
+      return DosCode::kInvalidName;
     case ERROR_FILENAME_EXCED_RANGE:
-      raise_run_error(ErrorNumber::kBadFileName, call);
+      return DosCode::kNameTooLong;
     case ERROR_DIRECTORY:  // a file where a directory is meant
-      raise_dos_error(DosCode::kPathNotFound, call);
+      return DosCode::kPathNotFound;
     case ERROR_DIR_NOT_EMPTY:
-      raise_dos_error(DosCode::kAccessDenied, call);
+      return DosCode::kAccessDenied;
     case ERROR_ALREADY_EXISTS:
-      raise_dos_error(static_cast<DosCode>(ERROR_FILE_EXISTS), call);
+      return DosCode::kFileExists;
     default:
       // Codes 1 to 34, and 80 (the file exists), are the DOS codes themselves.
       const bool dos_code = (error >= 1 && error <= 34) || error == ERROR_FILE_EXISTS;
-      raise_dos_error(dos_code ? static_cast<DosCode>(error) : DosCode::kGeneralFailure, call);
+      return dos_code ? static_cast<DosCode>(error) : DosCode::kGeneralFailure;
   }
 }
 
-[[noreturn]] void raise_last_error(const std::string& name = "") {
-  raise_win32_error(::GetLastError(), name);
+Fault fault_of(DWORD error) {
+  return {code_of(error), static_cast<int>(error)};
 }
 
-// A missing directory itself is "path not found", whatever holds it.
-[[noreturn]] void raise_directory_error(DWORD error, const std::string& name) {
-  if (error == ERROR_FILE_NOT_FOUND)
-    raise_dos_error(DosCode::kPathNotFound, failed_call(error, name));
-  raise_win32_error(error, name);
+Fault last_fault() {
+  return fault_of(::GetLastError());
+}
+
+// The C library's errno for the failures the programs word themselves, as
+// the C runtime maps them for its own file calls; any other reads as an I/O
+// error.
+int errno_of(DWORD error) {
+  struct Errno {
+    DWORD error;
+    int errno_value;
+  };
+  constexpr Errno kErrnos[] = {
+      {ERROR_FILE_EXISTS, EEXIST},          {ERROR_ALREADY_EXISTS, EEXIST},
+      {ERROR_FILE_NOT_FOUND, ENOENT},       {ERROR_PATH_NOT_FOUND, ENOENT},
+      {ERROR_INVALID_DRIVE, ENOENT},        {ERROR_BAD_NETPATH, ENOENT},
+      {ERROR_BAD_NET_NAME, ENOENT},         {ERROR_BAD_PATHNAME, ENOENT},
+      {ERROR_FILENAME_EXCED_RANGE, ENOENT}, {ERROR_INVALID_NAME, EINVAL},
+      {ERROR_INVALID_PARAMETER, EINVAL},    {ERROR_ACCESS_DENIED, EACCES},
+      {ERROR_SHARING_VIOLATION, EACCES},    {ERROR_LOCK_VIOLATION, EACCES},
+      {ERROR_WRITE_PROTECT, EACCES},        {ERROR_TOO_MANY_OPEN_FILES, EMFILE},
+      {ERROR_NOT_ENOUGH_MEMORY, ENOMEM},    {ERROR_NOT_SAME_DEVICE, EXDEV},
+      {ERROR_DIR_NOT_EMPTY, ENOTEMPTY},     {ERROR_DISK_FULL, ENOSPC},
+      {ERROR_HANDLE_DISK_FULL, ENOSPC},     {ERROR_INVALID_HANDLE, EBADF},
+      {ERROR_BROKEN_PIPE, EPIPE},           {ERROR_NO_DATA, EPIPE},
+  };
+  for (const Errno& known : kErrnos) {
+    if (known.error == error) return known.errno_value;
+  }
+  return EIO;
 }
 
 DWORD attributes_of(const std::wstring& path) {
@@ -150,14 +167,6 @@ bool is_read_only_attribute(DWORD attributes) {
          (attributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
-// DOS refuses to write or delete a read-only file, and a directory where a
-// file is meant. Wine running as root does not enforce the READONLY
-// attribute itself, so the seam looks at it before every change.
-bool may_not_change(const std::wstring& path) {
-  const DWORD attributes = attributes_of(path);
-  return is_directory_attribute(attributes) || is_read_only_attribute(attributes);
-}
-
 // The handle, or INVALID_HANDLE_VALUE with the last error set.
 HANDLE open_handle(const std::wstring& path, Access access) {
   const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -173,7 +182,8 @@ HANDLE open_handle(const std::wstring& path, Access access) {
     return ::CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   }
-  if (may_not_change(path)) {
+  // Wine running as root does not refuse a directory itself.
+  if (is_directory_attribute(attributes_of(path))) {
     ::SetLastError(ERROR_ACCESS_DENIED);
     return INVALID_HANDLE_VALUE;
   }
@@ -189,7 +199,6 @@ HANDLE open_handle(const std::wstring& path, Access access) {
   }
   return handle;
 }
-
 HANDLE as_handle(Handle handle) {
   return reinterpret_cast<HANDLE>(handle);
 }
@@ -242,7 +251,7 @@ DWORD copy_all(HANDLE from, HANDLE to) {
 // current one; one ending in a separator or a drive colon is used as it is).
 std::wstring all_entries_of(const std::string& dir) {
   if (dir.empty()) return L"*";
-  std::wstring pattern = to_wide(host_path(dir));
+  std::wstring pattern = to_wide(dir);
   const wchar_t last = pattern.back();
   if (last != L'\\' && last != L':') pattern += L'\\';
   return pattern + L'*';
@@ -372,49 +381,101 @@ DWORD flush_file(const std::wstring& path) {
   return error;
 }
 
+Outcome<std::size_t> read_result(std::int64_t got) {
+  if (got < 0) return {0, last_fault()};
+  return {static_cast<std::size_t>(got), {}};
+}
+
+Kind kind_of(DWORD attributes, Follow follow) {
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return Kind::kDirectory;
+  if (attributes & FILE_ATTRIBUTE_DEVICE) return Kind::kOther;
+  if (follow == Follow::kNoLinks && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+    return Kind::kOther;
+  return Kind::kFile;
+}
+
+Outcome<Identity> identity_of_handle(HANDLE handle) {
+  if (handle == INVALID_HANDLE_VALUE || handle == nullptr) {
+    return {{}, fault_of(ERROR_INVALID_HANDLE)};
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  if (::GetFileType(handle) != FILE_TYPE_DISK) return {{}, {}};
+  if (!::GetFileInformationByHandle(handle, &info)) return {{}, last_fault()};
+  Identity identity;
+  identity.kind =
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? Kind::kDirectory : Kind::kFile;
+  identity.device = info.dwVolumeSerialNumber;
+  identity.file = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  identity.links = info.nNumberOfLinks;
+  return {identity, {}};
+}
+
+// A handle that only asks about the file (links followed), or INVALID_HANDLE_VALUE.
+HANDLE open_for_asking(const std::wstring& path) {
+  return ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
 }  // namespace
 
+std::string reason(const Fault& fault) {
+  return fault.host_error != 0 ? reason_text(static_cast<DWORD>(fault.host_error)) : "";
+}
+
+// Every fault of these primitives carries its Windows error code (a write
+// that took nothing is ERROR_DISK_FULL), but the invalid names they find
+// themselves.
+std::string library_reason(const Fault& fault) {
+  if (fault.host_error == 0) return "";
+  return std::strerror(errno_of(static_cast<DWORD>(fault.host_error)));
+}
+
 std::string host_path(const std::string& name) {
-  if (name.find('\0') != std::string::npos) raise_run_error(ErrorNumber::kBadFileName);
   std::string host = name;
   std::replace(host.begin(), host.end(), '/', '\\');
   return host;
 }
 
-Handle open_file(const std::string& name, Access access) {
-  HANDLE handle = open_handle(wide_path(name), access);
-  if (handle == INVALID_HANDLE_VALUE) raise_last_error(name);
-  return as_os_handle(handle);
+const char kPathSeparators[] = "\\/:";
+
+Outcome<Handle> open_file(const std::string& path, Access access) {
+  if (holds_nul(path)) return {kNoHandle, kInvalidNameFault};
+  HANDLE handle = open_handle(wide_path(path), access);
+  if (handle == INVALID_HANDLE_VALUE) return {kNoHandle, last_fault()};
+  return {as_os_handle(handle), {}};
 }
 
-std::optional<Handle> create_new_file(const std::string& name) {
-  const std::wstring path = wide_path(name);
-  if (has_too_long_component(path)) raise_win32_error(ERROR_FILENAME_EXCED_RANGE, name);
-  HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+Outcome<Handle> create_new_file(const std::string& path) {
+  if (holds_nul(path)) return {kNoHandle, kInvalidNameFault};
+  const std::wstring wide = wide_path(path);
+  if (has_too_long_component(wide)) return {kNoHandle, fault_of(ERROR_FILENAME_EXCED_RANGE)};
+  HANDLE handle = ::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
                                 nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle != INVALID_HANDLE_VALUE) return as_os_handle(handle);
+  if (handle != INVALID_HANDLE_VALUE) return {as_os_handle(handle), {}};
   const DWORD error = ::GetLastError();
-  if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS || exists(attributes_of(path))) {
-    return std::nullopt;
+  if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS || exists(attributes_of(wide))) {
+    return {kNoHandle, {DosCode::kFileExists, static_cast<int>(ERROR_FILE_EXISTS)}};
   }
-  raise_win32_error(error, name);
+  return {kNoHandle, fault_of(error)};
 }
 
 bool is_device(Handle handle) {
   return ::GetFileType(as_handle(handle)) != FILE_TYPE_DISK;
 }
 
-std::size_t read_file(Handle handle, char* buffer, std::size_t size) {
-  const std::int64_t got = read_some(as_handle(handle), buffer, size);
-  if (got < 0) raise_last_error();
-  return static_cast<std::size_t>(got);
+Outcome<std::size_t> read_file(Handle handle, char* buffer, std::size_t size) {
+  return read_result(read_some(as_handle(handle), buffer, size));
 }
 
 // A synchronous handle moves to the end of what an overlapped read read: the
 // position is put back afterwards.
-std::size_t read_file_at(Handle handle, std::int64_t offset, char* buffer, std::size_t size) {
+Outcome<std::size_t> read_file_at(Handle handle, std::int64_t offset, char* buffer,
+                                  std::size_t size) {
   LARGE_INTEGER position{}, zero{};
-  if (!::SetFilePointerEx(as_handle(handle), zero, &position, FILE_CURRENT)) raise_last_error();
+  if (!::SetFilePointerEx(as_handle(handle), zero, &position, FILE_CURRENT)) {
+    return {0, last_fault()};
+  }
   OVERLAPPED at{};
   at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset) & 0xFFFFFFFFu);
   at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
@@ -423,91 +484,51 @@ std::size_t read_file_at(Handle handle, std::int64_t offset, char* buffer, std::
   const bool read = ::ReadFile(as_handle(handle), buffer, chunk, &got, &at) != 0;
   const DWORD error = read ? 0 : ::GetLastError();
   ::SetFilePointerEx(as_handle(handle), position, nullptr, FILE_BEGIN);
-  if (!read && error != ERROR_HANDLE_EOF) raise_win32_error(error);
-  return read ? got : 0;
+  if (!read && error != ERROR_HANDLE_EOF) return {0, fault_of(error)};
+  return {read ? got : 0, {}};
 }
 
-void write_file(Handle handle, const char* data, std::size_t size) {
+Fault write_file(Handle handle, const char* data, std::size_t size) noexcept {
   const DWORD error = write_all(as_handle(handle), data, size);
-  if (error != 0) raise_win32_error(error);
+  return error != 0 ? fault_of(error) : Fault{};
 }
 
-void write_file_quietly(Handle handle, const char* data, std::size_t size) noexcept {
-  write_all(as_handle(handle), data, size);
-}
-
-void copy_data(Handle from, Handle to) {
+Fault copy_data(Handle from, Handle to) {
   const DWORD error = copy_all(as_handle(from), as_handle(to));
-  if (error != 0) raise_win32_error(error);
+  return error != 0 ? fault_of(error) : Fault{};
 }
 
-void truncate_file(Handle handle) {
-  if (is_device(handle)) return;
+Fault truncate_file(Handle handle) {
+  if (is_device(handle)) return {};
   LARGE_INTEGER start{};
   if (!::SetFilePointerEx(as_handle(handle), start, nullptr, FILE_BEGIN) ||
       !::SetEndOfFile(as_handle(handle))) {
-    raise_last_error();
+    return last_fault();
   }
+  return {};
 }
 
-std::int64_t file_size(Handle handle) {
-  if (is_device(handle)) return 0;
+Outcome<std::int64_t> file_size(Handle handle) {
+  if (is_device(handle)) return {0, {}};
   LARGE_INTEGER size{};
-  if (!::GetFileSizeEx(as_handle(handle), &size)) raise_last_error();
-  return size.QuadPart;
+  if (!::GetFileSizeEx(as_handle(handle), &size)) return {0, last_fault()};
+  return {size.QuadPart, {}};
 }
 
-void sync_file(Handle handle) {
-  if (is_device(handle)) return;
-  if (!::FlushFileBuffers(as_handle(handle))) raise_last_error();
+Fault sync_file(Handle handle) {
+  if (is_device(handle)) return {};
+  return ::FlushFileBuffers(as_handle(handle)) ? Fault{} : last_fault();
 }
 
 // Windows has no write-behind hint that does not wait: sync_file does it all.
 void start_sync(Handle) noexcept {}
 
-void close_handle(Handle handle) noexcept {
-  ::CloseHandle(as_handle(handle));
+Fault close_handle(Handle handle) noexcept {
+  return ::CloseHandle(as_handle(handle)) ? Fault{} : last_fault();
 }
 
-Handle try_open_file(const std::string& name, Access access) {
-  HANDLE handle = open_handle(wide_path(name), access);
-  return handle == INVALID_HANDLE_VALUE ? kNoHandle : as_os_handle(handle);
-}
-
-std::int64_t try_read_file(Handle handle, char* buffer, std::size_t size) noexcept {
-  return read_some(as_handle(handle), buffer, size);
-}
-
-bool try_write_file(Handle handle, const char* data, std::size_t size) noexcept {
-  return write_all(as_handle(handle), data, size) == 0;
-}
-
-// The C library's words for the failures a write meets, the rest as an I/O error.
-bool try_write_file(Handle handle, const char* data, std::size_t size,
-                    std::string& reason) noexcept {
-  const DWORD error = write_all(as_handle(handle), data, size);
-  if (error == 0) return true;
-  struct Reason {
-    DWORD error;
-    int errno_value;
-  };
-  constexpr Reason kReasons[] = {
-      {ERROR_DISK_FULL, ENOSPC},  {ERROR_HANDLE_DISK_FULL, ENOSPC}, {ERROR_INVALID_HANDLE, EBADF},
-      {ERROR_BROKEN_PIPE, EPIPE}, {ERROR_NO_DATA, EPIPE},           {ERROR_ACCESS_DENIED, EACCES},
-  };
-  int errno_value = EIO;
-  for (const Reason& r : kReasons) {
-    if (r.error == error) errno_value = r.errno_value;
-  }
-  try {
-    reason = std::strerror(errno_value);
-  } catch (const std::bad_alloc&) {
-  }
-  return false;
-}
-
-bool try_copy_data(Handle from, Handle to) {
-  return copy_all(as_handle(from), as_handle(to)) == 0;
+Handle standard_input() {
+  return as_os_handle(::GetStdHandle(STD_INPUT_HANDLE));
 }
 
 Handle standard_output() {
@@ -518,42 +539,123 @@ Handle standard_error() {
   return as_os_handle(::GetStdHandle(STD_ERROR_HANDLE));
 }
 
+bool is_terminal(Handle handle) {
+  return is_console(as_handle(handle));
+}
+
+// The attributes stay the new file's own (a read-only old file refuses the
+// rename anyway).
+void copy_permissions(const std::string&, Handle) noexcept {}
+
+Outcome<Status> probe(const std::string& path, Follow follow) {
+  if (holds_nul(path)) return {{}, kInvalidNameFault};
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!::GetFileAttributesExW(wide_path(path).c_str(), GetFileExInfoStandard, &data)) {
+    return {{}, last_fault()};
+  }
+  Status status;
+  status.kind = kind_of(data.dwFileAttributes, follow);
+  status.read_only = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+  status.size = static_cast<std::int64_t>((static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) |
+                                          data.nFileSizeLow);
+  return {status, {}};
+}
+
+Outcome<Identity> identify(const std::string& path) {
+  if (holds_nul(path)) return {{}, kInvalidNameFault};
+  HANDLE handle = open_for_asking(wide_path(path));
+  if (handle == INVALID_HANDLE_VALUE) return {{}, last_fault()};
+  const Outcome<Identity> identity = identity_of_handle(handle);
+  ::CloseHandle(handle);
+  return identity;
+}
+
+Outcome<Identity> identify(Handle handle) {
+  return identity_of_handle(as_handle(handle));
+}
+
+// A link (a reparse point) is read as the full path of the file it leads to;
+// one that leads nowhere is taken as no link.
+std::optional<std::string> link_target(const std::string& path) {
+  if (holds_nul(path)) return std::nullopt;
+  const std::wstring wide = wide_path(path);
+  const DWORD attributes = attributes_of(wide);
+  if (!exists(attributes) || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return std::nullopt;
+  HANDLE handle = open_for_asking(wide);
+  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::wstring target(32768, L'\0');
+  const DWORD length =
+      ::GetFinalPathNameByHandleW(handle, target.data(), static_cast<DWORD>(target.size()), 0);
+  ::CloseHandle(handle);
+  if (length == 0 || length >= target.size()) return std::nullopt;
+  target.resize(length);
+  return to_bytes(target);
+}
+
+PathProbe probe_path(const std::string& path) {
+  PathProbe probe;
+  if (holds_nul(path)) return probe;
+  const std::wstring wide = wide_path(path);
+  const DWORD attributes = attributes_of(wide);
+  if (!exists(attributes)) return probe;
+  probe.exists = true;
+  probe.directory = is_directory_attribute(attributes);
+  probe.file = !probe.directory && (attributes & FILE_ATTRIBUTE_DEVICE) == 0;
+  if (probe.directory) {
+    DWORD error = 0;
+    probe.readable = may_list(path, error);
+    probe.writable = may_open(wide, FILE_ADD_FILE);
+  } else {
+    probe.readable = may_open(wide, GENERIC_READ);
+    probe.writable = !is_read_only_attribute(attributes) && may_open(wide, GENERIC_WRITE);
+  }
+  return probe;
+}
+
 // Hidden and system come from the attributes, as on DOS. A link is listed as
 // what it leads to; one that leads nowhere is neither file nor directory.
-void visit_directory(const std::string& dir, OnFailure on_failure,
-                     const std::function<void(const DirEntryView&)>& visit) {
+// A search that finds nothing at all is a drive's root with nothing in it.
+Fault visit_directory(const std::string& path, const std::function<void(const HostEntry&)>& visit) {
+  if (holds_nul(path)) return kInvalidNameFault;
   WIN32_FIND_DATAW found;
-  HANDLE search = ::FindFirstFileW(all_entries_of(dir).c_str(), &found);
+  HANDLE search = ::FindFirstFileW(all_entries_of(path).c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND || on_failure == OnFailure::kEmpty) return;
-    raise_directory_error(error, dir);
+    return error == ERROR_FILE_NOT_FOUND ? Fault{} : fault_of(error);
   }
   const SearchCloser closer{search};
   do {
     if (is_dot_entry(found.cFileName)) continue;
     const std::string name = to_bytes(found.cFileName);
-    DirEntryView entry;
+    HostEntry entry;
     entry.name = name;
     DWORD attributes = found.dwFileAttributes;
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-      attributes = attributes_of(entry_path(dir, found.cFileName));
+      attributes = attributes_of(entry_path(path, found.cFileName));
     }
     if (!exists(attributes)) {
-      entry.system = true;
+      entry.kind = Kind::kOther;
     } else {
-      entry.directory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+      entry.kind = kind_of(attributes, Follow::kLinks);
       entry.hidden = (attributes & FILE_ATTRIBUTE_HIDDEN) != 0;
-      entry.system = (attributes & (FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE)) != 0;
+      entry.system = (attributes & FILE_ATTRIBUTE_SYSTEM) != 0;
     }
     visit(entry);
   } while (::FindNextFileW(search, &found));
+  return {};
 }
 
-std::vector<ChangedFile> list_changed_files(const std::string& dir) {
+Fault check_readable_directory(const std::string& path) {
+  if (holds_nul(path)) return kInvalidNameFault;
+  DWORD error = 0;
+  return may_list(path, error) ? Fault{} : fault_of(error);
+}
+
+std::vector<ChangedFile> list_changed_files(const std::string& path) {
   std::vector<ChangedFile> files;
+  if (holds_nul(path)) return files;
   WIN32_FIND_DATAW found;
-  HANDLE search = ::FindFirstFileW(all_entries_of(dir).c_str(), &found);
+  HANDLE search = ::FindFirstFileW(all_entries_of(path).c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return files;
   do {
     const DWORD not_plain =
@@ -566,38 +668,16 @@ std::vector<ChangedFile> list_changed_files(const std::string& dir) {
   return files;
 }
 
-PathProbe probe_path(const std::string& name) {
-  const std::wstring path = wide_path(name);
-  PathProbe probe;
-  const DWORD attributes = attributes_of(path);
-  if (!exists(attributes)) return probe;
-  probe.exists = true;
-  probe.directory = is_directory_attribute(attributes);
-  probe.file = !probe.directory && (attributes & FILE_ATTRIBUTE_DEVICE) == 0;
-  if (probe.directory) {
-    DWORD error = 0;
-    probe.readable = may_list(name, error);
-    probe.writable = may_open(path, FILE_ADD_FILE);
-  } else {
-    probe.readable = may_open(path, GENERIC_READ);
-    probe.writable = !is_read_only_attribute(attributes) && may_open(path, GENERIC_WRITE);
-  }
-  return probe;
+// Windows says access denied for every refusal but a file where a directory
+// is meant.
+Fault refusal(Refusal why) {
+  return fault_of(why == Refusal::kNotADirectory ? ERROR_DIRECTORY : ERROR_ACCESS_DENIED);
 }
 
-void check_listable(const std::string& name, Listable listable) {
-  const DWORD attributes = attributes_of(wide_path(name));
-  if (!exists(attributes)) raise_directory_error(::GetLastError(), name);
-  if (!is_directory_attribute(attributes)) {
-    if (listable == Listable::kDirectory) raise_win32_error(ERROR_DIRECTORY, name);
-    // A device is no file area, and DIR never lists it.
-    if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) {
-      raise_dos_error(DosCode::kPathNotFound, {name, kNotAFileArea});
-    }
-    return;
-  }
-  DWORD error = 0;
-  if (!may_list(name, error)) raise_directory_error(error, name);
+// Nothing besides the read-only mark makes Windows refuse a replacement for
+// good; a file held open is waited for by rename_file.
+bool host_protects(const std::string&) {
+  return false;
 }
 
 // A volume missing from its folder leaves nothing to list there, so there
@@ -609,6 +689,7 @@ bool is_unmounted_disk(const std::string&) {
 // cmd.exe's DIR asks FindFirstFileW for the pattern itself, and leaves out
 // what has the HIDDEN or SYSTEM attribute; a link is shown as it stands.
 std::optional<bool> interpreter_search_finds(const std::string& pattern) {
+  if (holds_nul(pattern)) return false;
   WIN32_FIND_DATAW found;
   HANDLE search = ::FindFirstFileW(wide_path(pattern).c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return false;
@@ -620,98 +701,60 @@ std::optional<bool> interpreter_search_finds(const std::string& pattern) {
   return false;
 }
 
-void remove_unless_plain_file(const std::string& name) {
-  const std::wstring path = wide_path(name);
-  const DWORD attributes = attributes_of(path);
-  if (!exists(attributes)) {
-    const DWORD error = ::GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return;
-    raise_win32_error(error, name);
-  }
-  const bool link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-  if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-    if (!::RemoveDirectoryW(path.c_str())) raise_last_error(name);
-    return;
-  }
-  if (!link) {
-    const FileIdentity identity = identity_of(path);
-    if (!identity.known || identity.info.nNumberOfLinks <= 1) return;
-  }
-  ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-  if (!::DeleteFileW(path.c_str())) raise_last_error(name);
+Fault remove_directory(const std::string& path) {
+  if (holds_nul(path)) return kInvalidNameFault;
+  return ::RemoveDirectoryW(wide_path(path).c_str()) ? Fault{} : last_fault();
 }
 
-bool is_read_only(const std::string& name) {
-  return is_read_only_attribute(attributes_of(wide_path(name)));
-}
-
-void check_may_change(const std::string& name) {
-  if (may_not_change(wide_path(name))) raise_win32_error(ERROR_ACCESS_DENIED, name);
-}
-
-// Nothing besides what check_may_change finds makes Windows refuse the
-// replacement for good; a file held open is waited for by rename_file.
-void check_may_replace(const std::string& name) {
-  check_may_change(name);
+// DeleteFileW refuses an entry with the READONLY attribute: that mark is
+// taken off and the deletion tried once more.
+Fault delete_entry(const std::string& path) {
+  if (holds_nul(path)) return kInvalidNameFault;
+  const std::wstring wide = wide_path(path);
+  if (::DeleteFileW(wide.c_str())) return {};
+  const DWORD error = ::GetLastError();
+  const DWORD attributes = attributes_of(wide);
+  if (error != ERROR_ACCESS_DENIED || !exists(attributes) ||
+      (attributes & FILE_ATTRIBUTE_READONLY) == 0) {
+    return fault_of(error);
+  }
+  ::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
+  return ::DeleteFileW(wide.c_str()) ? Fault{} : last_fault();
 }
 
 // A hard link where the volume takes one, else a copy (CopyFileW keeps the
 // attributes and the times).
-Kept keep_file(const std::string& name, const std::string& kept) {
-  const std::wstring path = wide_path(name);
-  const std::wstring kept_path = wide_path(kept);
-  if (!exists(attributes_of(path))) return Kept::kNothingToKeep;
-  if (exists(attributes_of(kept_path))) return Kept::kNameTaken;
-  if (::CreateHardLinkW(kept_path.c_str(), path.c_str(), nullptr)) return Kept::kKept;
-  if (!::CopyFileW(path.c_str(), kept_path.c_str(), TRUE)) {
+Outcome<Kept> keep_file(const std::string& path, const std::string& kept) {
+  if (holds_nul(path) || holds_nul(kept)) return {Kept::kKept, kInvalidNameFault};
+  const std::wstring wide = wide_path(path);
+  const std::wstring kept_wide = wide_path(kept);
+  if (!exists(attributes_of(wide))) return {Kept::kNothingToKeep, {}};
+  if (exists(attributes_of(kept_wide))) return {Kept::kNameTaken, {}};
+  if (::CreateHardLinkW(kept_wide.c_str(), wide.c_str(), nullptr)) return {Kept::kKept, {}};
+  if (!::CopyFileW(wide.c_str(), kept_wide.c_str(), TRUE)) {
     const DWORD error = ::GetLastError();
-    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return Kept::kNameTaken;
-    raise_win32_error(error, name);
+    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return {Kept::kNameTaken, {}};
+    return {Kept::kKept, fault_of(error)};
   }
-  if (const DWORD error = flush_file(kept_path)) {
-    ::DeleteFileW(kept_path.c_str());
-    raise_win32_error(error, name);
+  if (const DWORD error = flush_file(kept_wide)) {
+    ::DeleteFileW(kept_wide.c_str());
+    return {Kept::kKept, fault_of(error)};
   }
-  return Kept::kKept;
-}
-
-void delete_file(const std::string& name) {
-  const std::wstring path = wide_path(name);
-  if (may_not_change(path)) raise_win32_error(ERROR_ACCESS_DENIED, name);
-  if (!::DeleteFileW(path.c_str())) raise_last_error(name);
-}
-
-// A name holding a NUL names nothing there is to remove, and host_path would
-// raise for it.
-void delete_file_quietly(const std::string& name) noexcept {
-  if (name.find('\0') != std::string::npos) return;
-  try {
-    const std::wstring path = to_wide(host_path(name));
-    if (::DeleteFileW(path.c_str())) return;
-    ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    ::DeleteFileW(path.c_str());
-  } catch (const std::bad_alloc&) {
-  }
+  return {Kept::kKept, {}};
 }
 
 // A target that a board node holds open refuses the replacement for a while
 // (access denied or a sharing violation): it is tried again for up to
-// g_held_file_wait, then the failure counts and the old file stays.
-void rename_file(const std::string& from, const std::string& to,
-                 const std::function<void()>& waiting) {
+// g_held_file_wait, then the failure counts and the old file stays. Wine
+// running as root does not refuse a read-only target itself.
+Fault rename_file(const std::string& from, const std::string& to,
+                  const std::function<void()>& waiting) {
+  if (holds_nul(from) || holds_nul(to)) return kInvalidNameFault;
   const std::wstring source = wide_path(from);
   const std::wstring target = wide_path(to);
-  if (is_read_only_attribute(attributes_of(target))) raise_win32_error(ERROR_ACCESS_DENIED, to);
-  if (const DWORD error = replace_waiting(source, target, waiting)) raise_win32_error(error, to);
-}
-
-bool try_rename_file(const std::string& from, const std::string& to) noexcept {
-  if (from.find('\0') != std::string::npos || to.find('\0') != std::string::npos) return false;
-  try {
-    return replace_waiting(to_wide(host_path(from)), to_wide(host_path(to)), nullptr) == 0;
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+  if (is_read_only_attribute(attributes_of(target))) return fault_of(ERROR_ACCESS_DENIED);
+  const DWORD error = replace_waiting(source, target, waiting);
+  return error != 0 ? fault_of(error) : Fault{};
 }
 
 int held_file_wait() {
@@ -720,6 +763,23 @@ int held_file_wait() {
 
 void set_held_file_wait(int milliseconds) {
   g_held_file_wait = milliseconds;
+}
+
+bool names_equal(const std::string& a, const std::string& b) {
+  const std::wstring x = to_wide(a);
+  const std::wstring y = to_wide(b);
+  return ::CompareStringOrdinal(x.data(), static_cast<int>(x.size()), y.data(),
+                                static_cast<int>(y.size()), TRUE) == CSTR_EQUAL;
+}
+
+std::string current_directory() {
+  const DWORD length = ::GetCurrentDirectoryW(0, nullptr);
+  if (length == 0) return "";
+  std::wstring buffer(length, L'\0');
+  const DWORD got = ::GetCurrentDirectoryW(length, buffer.data());
+  if (got == 0 || got >= length) return "";
+  buffer.resize(got);
+  return to_bytes(buffer);
 }
 
 std::int64_t process_id() {
@@ -739,48 +799,16 @@ std::uint64_t random_number() noexcept {
   return static_cast<std::uint64_t>(ticks_of(now)) ^ (++count * 0x9E3779B97F4A7C15u);
 }
 
-bool is_directory(const std::string& name) {
-  return is_directory_attribute(attributes_of(wide_path(name)));
-}
-
-bool same_file(const std::string& a, const std::string& b) {
-  const FileIdentity x = identity_of(wide_path(a));
-  const FileIdentity y = identity_of(wide_path(b));
-  return x.known && y.known && x.info.dwVolumeSerialNumber == y.info.dwVolumeSerialNumber &&
-         x.info.nFileIndexHigh == y.info.nFileIndexHigh &&
-         x.info.nFileIndexLow == y.info.nFileIndexLow;
-}
-
-std::int64_t file_size_of(const std::string& name) {
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!::GetFileAttributesExW(wide_path(name).c_str(), GetFileExInfoStandard, &data) ||
-      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    return 0;
+std::vector<std::string> program_arguments(int argc, char** argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) {
+    const int size = static_cast<int>(std::strlen(argv[i]));
+    const int length = ::MultiByteToWideChar(CP_ACP, 0, argv[i], size, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    ::MultiByteToWideChar(CP_ACP, 0, argv[i], size, wide.data(), length);
+    args.push_back(to_bytes(wide));
   }
-  return static_cast<std::int64_t>((static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) |
-                                   data.nFileSizeLow);
-}
-
-std::string current_directory() {
-  const DWORD length = ::GetCurrentDirectoryW(0, nullptr);
-  if (length == 0) return "";
-  std::wstring buffer(length, L'\0');
-  const DWORD got = ::GetCurrentDirectoryW(length, buffer.data());
-  if (got == 0 || got >= length) return "";
-  buffer.resize(got);
-  return to_bytes(buffer);
-}
-
-bool try_delete_file(const std::string& name) {
-  const std::wstring path = wide_path(name);
-  return !may_not_change(path) && ::DeleteFileW(path.c_str());
-}
-
-bool names_equal(const std::string& a, const std::string& b) {
-  const std::wstring x = to_wide(a);
-  const std::wstring y = to_wide(b);
-  return ::CompareStringOrdinal(x.data(), static_cast<int>(x.size()), y.data(),
-                                static_cast<int>(y.size()), TRUE) == CSTR_EQUAL;
+  return args;
 }
 
 std::optional<std::string> raw_command_tail() {
@@ -801,7 +829,7 @@ std::string interpreter_name(const std::string& name) {
   return read;
 }
 
-// The prefixes of Win32's own namespaces: the seam's calls take them, cmd.exe
+// The prefixes of Win32's own namespaces: the primitives take them, cmd.exe
 // takes neither as a path.
 InterpreterRefusal interpreter_refusal(const std::string& name) {
   if (name.find('%') != std::string::npos) return InterpreterRefusal::kExpanded;
@@ -859,11 +887,10 @@ bool is_cmd_exe(const std::string& path) {
 // reads two settings of the registry: AutoRun, a command it runs first, and
 // DelayedExpansion, which expands !NAME! inside quotes too; /D skips the one
 // and /V:OFF turns the other off.
-InterpreterEnd run_interpreter(const std::string& path, const std::string& command,
-                               InterpreterMessages messages) {
-  if (path.find_first_of(std::string("\"\0", 2)) != std::string::npos ||
-      command.find('\0') != std::string::npos) {
-    raise_run_error(ErrorNumber::kBadFileName);
+Outcome<InterpreterEnd> run_interpreter(const std::string& path, const std::string& command,
+                                        InterpreterMessages messages) {
+  if (path.find_first_of(std::string("\"\0", 2)) != std::string::npos || holds_nul(command)) {
+    return {{}, kInvalidNameFault};
   }
   // cmd.exe misreads its own command line when its path is written with "/".
   std::string line = "\"" + host_path(path) + "\"";
@@ -890,8 +917,7 @@ InterpreterEnd run_interpreter(const std::string& path, const std::string& comma
   const DWORD start_error = started ? 0 : ::GetLastError();
   if (discarded != INVALID_HANDLE_VALUE) ::CloseHandle(discarded);
   if (!started) {
-    raise_win32_error(start_error == ERROR_PATH_NOT_FOUND ? ERROR_FILE_NOT_FOUND : start_error,
-                      path);
+    return {{}, fault_of(start_error == ERROR_PATH_NOT_FOUND ? ERROR_FILE_NOT_FOUND : start_error)};
   }
   ::CloseHandle(process.hThread);
   // Without its status nothing says whether the command did its work.
@@ -900,14 +926,14 @@ InterpreterEnd run_interpreter(const std::string& path, const std::string& comma
                       ::GetExitCodeProcess(process.hProcess, &status);
   const DWORD error = ::GetLastError();
   ::CloseHandle(process.hProcess);
-  if (!waited) raise_win32_error(error);
+  if (!waited) return {{}, fault_of(error)};
   // An interpreter that an interrupt ended stops its caller too.
   if (status == kControlCExit) {
     ::InterlockedExchange(&g_break_request, 1);
-    return {Ending::kInterrupted, 0};
+    return {{Ending::kInterrupted, 0}, {}};
   }
-  if (status >= kFirstErrorStatus) return {Ending::kKilled, 0};
-  return {Ending::kExited, static_cast<int>(status)};
+  if (status >= kFirstErrorStatus) return {{Ending::kKilled, 0}, {}};
+  return {{Ending::kExited, static_cast<int>(status)}, {}};
 }
 
 bool interpreter_status_tells() {
@@ -917,24 +943,24 @@ bool interpreter_status_tells() {
 // The lock is a named mutex of the directory's identity (volume and file
 // index): it leaves no file behind, and the system lets it go when the
 // process ends, however it ends.
-bool lock_current_directory(LockWait wait) {
-  if (g_locked) return true;
+Outcome<bool> lock_current_directory(LockWait wait) {
+  if (g_locked) return {true, {}};
   if (g_lock == nullptr) {
     const FileIdentity identity = identity_of(L".");
-    if (!identity.known) raise_last_error();
+    if (!identity.known) return {false, last_fault()};
     const std::wstring name = L"Global\\filescreens-staging-" +
                               std::to_wstring(identity.info.dwVolumeSerialNumber) + L"-" +
                               std::to_wstring(identity.info.nFileIndexHigh) + L"-" +
                               std::to_wstring(identity.info.nFileIndexLow);
     g_lock = ::CreateMutexW(nullptr, FALSE, name.c_str());
-    if (g_lock == nullptr) raise_last_error();
+    if (g_lock == nullptr) return {false, last_fault()};
   }
   // Polls rather than waiting for ever, so that a break ends the wait soon.
   for (;;) {
     const DWORD got = ::WaitForSingleObject(g_lock, wait == LockWait::kTry ? 0 : 20);
-    if (got == WAIT_OBJECT_0 || got == WAIT_ABANDONED) return g_locked = true;
-    if (got != WAIT_TIMEOUT) raise_last_error();
-    if (wait == LockWait::kTry || g_break_request != 0) return false;
+    if (got == WAIT_OBJECT_0 || got == WAIT_ABANDONED) return {g_locked = true, {}};
+    if (got != WAIT_TIMEOUT) return {false, last_fault()};
+    if (wait == LockWait::kTry || g_break_request != 0) return {false, {}};
   }
 }
 
@@ -953,10 +979,6 @@ LocalTime local_time(std::int64_t seconds) {
   ::FileTimeToSystemTime(&utc, &universal);
   if (!::SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local)) local = universal;
   return {local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond};
-}
-
-bool console_is_terminal() {
-  return is_console(as_handle(standard_error()));
 }
 
 int console_columns() {
@@ -989,10 +1011,6 @@ void console_write(const std::string& bytes) noexcept {
   }
 }
 
-bool input_is_terminal() {
-  return is_console(::GetStdHandle(STD_INPUT_HANDLE));
-}
-
 // Windows reuses no closed standard handle for a new file, and has no
 // signals to set.
 void prepare_process() noexcept {}
@@ -1021,4 +1039,4 @@ void end_by_interrupt() {
   ::ExitProcess(kControlCExit);
 }
 
-}  // namespace filescreens::os
+}  // namespace filescreens::platform

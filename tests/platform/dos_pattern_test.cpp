@@ -1,4 +1,4 @@
-#include "runtime/dos_pattern.h"
+#include "platform/dos_pattern.h"
 
 #include <gtest/gtest.h>
 

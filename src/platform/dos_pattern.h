@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "runtime/os.h"
+#include "platform/dos_rules.h"
 
 namespace filescreens {
 
@@ -22,7 +22,7 @@ bool has_wildcards(const std::string& name);
 
 // Whether an entry name matches the last component of a pattern. A name
 // without wildcards matches only a name the host takes as the same one
-// (os::names_equal). With wildcards the DOS rules apply, letter case ignored:
+// (platform::names_equal). With wildcards the DOS rules apply, letter case ignored:
 // the name part (before the last ".") and the extension are matched apart,
 // "*" stands for the rest of its part, "?" for one character or for none at
 // the end of a part; "*" and "*.*" match every name.
@@ -43,7 +43,7 @@ constexpr AttributeSet kNormalFiles{};
 constexpr AttributeSet kFilesAndDirectories{true, false, false, false};
 
 // Whether a search under set takes an entry of these kinds.
-bool admits(const AttributeSet& set, const os::DirEntry& entry);
-bool admits(const AttributeSet& set, const os::DirEntryView& entry);
+bool admits(const AttributeSet& set, const dos::DirEntry& entry);
+bool admits(const AttributeSet& set, const dos::DirEntryView& entry);
 
 }  // namespace filescreens

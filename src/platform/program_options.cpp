@@ -1,7 +1,7 @@
-#include "runtime/program_options.h"
+#include "platform/program_options.h"
 
-#include "runtime/standard_output.h"
-#include "runtime/version.h"
+#include "platform/standard_output.h"
+#include "platform/version.h"
 
 namespace filescreens {
 

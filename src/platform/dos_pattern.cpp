@@ -1,6 +1,6 @@
-#include "runtime/dos_pattern.h"
+#include "platform/dos_pattern.h"
 
-#include "runtime/string_ops.h"
+#include "platform/letter_case.h"
 
 namespace filescreens {
 namespace {
@@ -48,7 +48,7 @@ bool has_wildcards(const std::string& name) {
 }
 
 bool name_matches(const std::string& pattern, const std::string& name) {
-  if (!has_wildcards(pattern)) return os::names_equal(pattern, name);
+  if (!has_wildcards(pattern)) return platform::names_equal(pattern, name);
   if (pattern == "*" || pattern == "*.*") return true;
   const NameParts want = split_at_last_dot(pattern);
   const NameParts have = split_at_last_dot(name);
@@ -58,11 +58,11 @@ bool name_matches(const std::string& pattern, const std::string& name) {
   return part_matches(want.extension, have.extension);
 }
 
-bool admits(const AttributeSet& set, const os::DirEntry& entry) {
-  return admits(set, os::DirEntryView{entry.name, entry.directory, entry.hidden, entry.system});
+bool admits(const AttributeSet& set, const dos::DirEntry& entry) {
+  return admits(set, dos::DirEntryView{entry.name, entry.directory, entry.hidden, entry.system});
 }
 
-bool admits(const AttributeSet& set, const os::DirEntryView& entry) {
+bool admits(const AttributeSet& set, const dos::DirEntryView& entry) {
   if (set.volume_labels_only) return false;
   if (entry.directory && !set.directories) return false;
   if (entry.hidden && !set.hidden) return false;

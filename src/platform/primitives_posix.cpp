@@ -1,5 +1,5 @@
-// The operating-system seam for POSIX hosts. OS failures become DOS-style
-// error codes in one place (dos_code_for_errno) and then run errors.
+// The primitives for POSIX hosts. A failing call becomes a DOS-style code in
+// one place (fault_of), which keeps the errno for the words of the failure.
 // FILESCREENS_LINUX_CALLS (set by CMakeLists.txt on Linux, unless the build
 // asks for the portable calls) picks Linux's own calls where it has faster or
 // finer ones; beside each stands the plain POSIX way of every other host.
@@ -30,12 +30,11 @@
 #include <sstream>
 #include <string_view>
 
-#include "runtime/os.h"
-#include "runtime/run_error.h"
+#include "platform/primitives.h"
 
 extern char** environ;
 
-namespace filescreens::os {
+namespace filescreens::platform {
 namespace {
 
 volatile std::sig_atomic_t g_break_request = 0;
@@ -53,7 +52,9 @@ std::string parent_of(const std::string& host) {
   return slash == 0 ? "/" : host.substr(0, slash);
 }
 
-// ENOENT names a missing file only when the directory that should hold it exists.
+// ENOENT names a missing file only when the directory that should hold it
+// exists. EFBIG is the file-size limit (ulimit -f), which fills a file as a
+// full disk does.
 DosCode dos_code_for_errno(int error, const std::string& host) {
   switch (error) {
     case ENOENT:
@@ -86,46 +87,29 @@ DosCode dos_code_for_errno(int error, const std::string& host) {
       return DosCode::kSharingViolation;
     case EAGAIN:
       return DosCode::kLockViolation;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return DosCode::kDiskFull;
+    case ENAMETOOLONG:
+      return DosCode::kNameTooLong;
     default:
       return DosCode::kGeneralFailure;
   }
 }
 
-// The failing call as the report's line in words names it: the name it was
-// given (the system's, not the host's) and the system's words for the error.
-FailedCall failed_call(int error, const std::string& name) {
-  return {name, std::strerror(error)};
+// The fault of a failed call on the host path (a handle's call: "").
+Fault fault_of(int error, const std::string& host) {
+  return {dos_code_for_errno(error, host), error};
 }
 
-[[noreturn]] void raise_os_error(int error, const std::string& name) {
-  const FailedCall call = failed_call(error, name);
-  if (error == ENAMETOOLONG) raise_run_error(ErrorNumber::kBadFileName, call);
-  // EFBIG: the file-size limit (ulimit -f), which fills a file as a full disk does.
-  if (error == ENOSPC || error == EDQUOT || error == EFBIG) {
-    raise_run_error(ErrorNumber::kDiskFull, call);
-  }
-  raise_dos_error(dos_code_for_errno(error, host_path(name)), call);
+Fault handle_fault(int error) {
+  return fault_of(error, "");
 }
 
-// A missing directory itself is "path not found", whatever holds it.
-[[noreturn]] void raise_directory_error(int error, const std::string& name) {
-  if (error == ENOENT) raise_dos_error(DosCode::kPathNotFound, failed_call(error, name));
-  raise_os_error(error, name);
-}
-
-// A read-only file: a regular file without the owner-write bit.
-bool is_read_only_file(const struct stat& st) {
-  return S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0;
-}
-
-// DOS refuses to write or delete a read-only file whoever asks, root
-// included, and a directory where a file is meant: the errno that says why
-// (EISDIR, EACCES), or 0 when the name may be changed.
-int change_refusal(const std::string& host) {
-  struct stat st;
-  if (::stat(host.c_str(), &st) != 0) return 0;
-  if (S_ISDIR(st.st_mode)) return EISDIR;
-  return is_read_only_file(st) ? EACCES : 0;
+// The path a call is given: "" stands for the current directory.
+const char* or_current(const std::string& path) {
+  return path.empty() ? "." : path.c_str();
 }
 
 // The kernel refuses to replace or remove an entry marked immutable or
@@ -157,8 +141,7 @@ bool sticky_refuses(const std::string& host) {
   return user != 0 && entry.st_uid != user && dir.st_uid != user;
 }
 
-// The descriptor, or -1 with errno set: EACCES for a file that may not be
-// written, EISDIR for a directory opened for reading.
+// The descriptor, or -1 with errno set (EISDIR for a directory).
 int open_descriptor(const std::string& host, Access access) {
   int flags = O_CLOEXEC | O_NOCTTY;
   if (access == Access::kRead) {
@@ -166,10 +149,6 @@ int open_descriptor(const std::string& host, Access access) {
   } else {
     flags |= O_WRONLY | O_CREAT | (access == Access::kEmptied ? O_TRUNC : 0) |
              (access == Access::kAppended ? O_APPEND : 0);
-    if (const int refusal = change_refusal(host)) {
-      errno = refusal;
-      return -1;
-    }
   }
   int fd;
   do {
@@ -185,47 +164,41 @@ int open_descriptor(const std::string& host, Access access) {
   return fd;
 }
 
-// 0, or the errno of the failure (EACCES or EISDIR for a file that may not be deleted).
-int unlink_file(const std::string& host) {
-  if (const int refusal = change_refusal(host)) return refusal;
-  return ::unlink(host.c_str()) == 0 ? 0 : errno;
+Kind kind_of(mode_t mode) {
+  if (S_ISREG(mode)) return Kind::kFile;
+  return S_ISDIR(mode) ? Kind::kDirectory : Kind::kOther;
 }
 
 // The type comes from the directory where the file system gives it; only
 // links and entries of unknown type cost a stat (which follows a link, as DOS
 // sees the file it names). A link that leads nowhere is neither a file nor a
 // directory.
-void set_type(DirEntryView& entry, int dir_fd, const char* name, unsigned char type) {
+Kind entry_kind(int dir_fd, const char* name, unsigned char type) {
   switch (type) {
     case DT_DIR:
-      entry.directory = true;
-      return;
+      return Kind::kDirectory;
     case DT_REG:
-      return;
+      return Kind::kFile;
     case DT_LNK:
     case DT_UNKNOWN:
       break;
     default:
-      entry.system = true;
-      return;
+      return Kind::kOther;
   }
   struct stat st;
-  if (::fstatat(dir_fd, name, &st, 0) != 0) {
-    entry.system = true;
-    return;
-  }
-  entry.directory = S_ISDIR(st.st_mode);
-  entry.system = !S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode);
+  if (::fstatat(dir_fd, name, &st, 0) != 0) return Kind::kOther;
+  return kind_of(st.st_mode);
 }
 
-// Hands one entry of a directory read to visit, "." and ".." left out.
+// Hands one entry of a directory read to visit, "." and ".." left out. A
+// name beginning with "." is the host's mark of a hidden entry.
 void visit_entry(int dir_fd, const char* name, unsigned char type,
-                 const std::function<void(const DirEntryView&)>& visit) {
-  DirEntryView entry;
+                 const std::function<void(const HostEntry&)>& visit) {
+  HostEntry entry;
   entry.name = name;
   if (entry.name == "." || entry.name == "..") return;
   entry.hidden = entry.name[0] == '.';
-  set_type(entry, dir_fd, name, type);
+  entry.kind = entry_kind(dir_fd, name, type);
   visit(entry);
 }
 
@@ -367,7 +340,6 @@ InterpreterEnd ending_of(int status) {
   const int signal = WTERMSIG(status);
   return {signal == SIGINT || signal == SIGQUIT ? Ending::kInterrupted : Ending::kKilled, 0};
 }
-
 #ifdef FILESCREENS_LINUX_CALLS
 // The fstab the host mounts its disks by; a test names its own.
 const char kFstab[] = "/etc/fstab";
@@ -437,12 +409,12 @@ bool mounted_at(const std::string& path) {
 }
 #endif
 
+// The open current directory, or -1 with errno set.
 int open_current_directory() {
   int fd;
   do {
     fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) raise_os_error(errno, ".");
   return fd;
 }
 
@@ -462,38 +434,40 @@ int wait_for_lock(int fd) {
 
 }  // namespace
 
+std::string reason(const Fault& fault) {
+  return fault.host_error != 0 ? std::strerror(fault.host_error) : "";
+}
+
+// A write that took nothing found no room: the words of a full disk.
+std::string library_reason(const Fault& fault) {
+  if (fault.host_error != 0) return std::strerror(fault.host_error);
+  return fault.code == DosCode::kDiskFull ? std::strerror(ENOSPC) : "";
+}
+
 std::string host_path(const std::string& name) {
-  if (name.find('\0') != std::string::npos) raise_run_error(ErrorNumber::kBadFileName);
   std::string host = name;
   std::replace(host.begin(), host.end(), '\\', '/');
   return host;
 }
 
-// EACCES and EISDIR both map to access denied (75).
-Handle open_file(const std::string& name, Access access) {
-  const std::string host = host_path(name);
-  const int fd = open_descriptor(host, access);
-  if (fd < 0) raise_os_error(errno, name);
-  return fd;
+const char kPathSeparators[] = "/";
+
+Outcome<Handle> open_file(const std::string& path, Access access) {
+  if (holds_nul(path)) return {kNoHandle, kInvalidNameFault};
+  const int fd = open_descriptor(path, access);
+  if (fd < 0) return {kNoHandle, fault_of(errno, path)};
+  return {fd, {}};
 }
 
-std::optional<Handle> create_new_file(const std::string& name) {
-  const std::string host = host_path(name);
+Outcome<Handle> create_new_file(const std::string& path) {
+  if (holds_nul(path)) return {kNoHandle, kInvalidNameFault};
   int fd;
   do {
-    fd = ::open(host.c_str(), O_CLOEXEC | O_NOCTTY | O_WRONLY | O_CREAT | O_EXCL, 0666);
+    fd = ::open(path.c_str(), O_CLOEXEC | O_NOCTTY | O_WRONLY | O_CREAT | O_EXCL, 0666);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0 && errno == EEXIST) return std::nullopt;
-  if (fd < 0) raise_os_error(errno, name);
-  return fd;
-}
-
-std::size_t read_file_at(Handle handle, std::int64_t offset, char* buffer, std::size_t size) {
-  for (;;) {
-    const ssize_t got = ::pread(static_cast<int>(handle), buffer, size, static_cast<off_t>(offset));
-    if (got >= 0) return static_cast<std::size_t>(got);
-    if (errno != EINTR) raise_os_error(errno, "");
-  }
+  if (fd < 0 && errno == EEXIST) return {kNoHandle, {DosCode::kFileExists, EEXIST}};
+  if (fd < 0) return {kNoHandle, fault_of(errno, path)};
+  return {fd, {}};
 }
 
 bool is_device(Handle handle) {
@@ -501,52 +475,61 @@ bool is_device(Handle handle) {
   return ::fstat(static_cast<int>(handle), &st) == 0 && !S_ISREG(st.st_mode);
 }
 
-std::size_t read_file(Handle handle, char* buffer, std::size_t size) {
+Outcome<std::size_t> read_file(Handle handle, char* buffer, std::size_t size) {
   for (;;) {
     const ssize_t got = ::read(static_cast<int>(handle), buffer, size);
-    if (got >= 0) return static_cast<std::size_t>(got);
-    if (errno != EINTR) raise_os_error(errno, "");
+    if (got >= 0) return {static_cast<std::size_t>(got), {}};
+    if (errno != EINTR) return {0, handle_fault(errno)};
   }
 }
 
-void write_file(Handle handle, const char* data, std::size_t size) {
+Outcome<std::size_t> read_file_at(Handle handle, std::int64_t offset, char* buffer,
+                                  std::size_t size) {
+  for (;;) {
+    const ssize_t got = ::pread(static_cast<int>(handle), buffer, size, static_cast<off_t>(offset));
+    if (got >= 0) return {static_cast<std::size_t>(got), {}};
+    if (errno != EINTR) return {0, handle_fault(errno)};
+  }
+}
+
+Fault write_file(Handle handle, const char* data, std::size_t size) noexcept {
   const int error = write_all(static_cast<int>(handle), data, size);
-  if (error == kShortWrite) raise_run_error(ErrorNumber::kDiskFull);
-  if (error != 0) raise_os_error(error, "");
+  if (error == kShortWrite) return {DosCode::kDiskFull, 0};
+  return error != 0 ? handle_fault(error) : Fault{};
 }
 
-void write_file_quietly(Handle handle, const char* data, std::size_t size) noexcept {
-  write_all(static_cast<int>(handle), data, size);
-}
-
-void copy_data(Handle from, Handle to) {
+Fault copy_data(Handle from, Handle to) {
   const int error = copy_all(static_cast<int>(from), static_cast<int>(to));
-  if (error == kShortWrite) raise_run_error(ErrorNumber::kDiskFull);
-  if (error != 0) raise_os_error(error, "");
+  if (error == kShortWrite) return {DosCode::kDiskFull, 0};
+  return error != 0 ? handle_fault(error) : Fault{};
 }
 
 // An empty file is left alone: on ext4 a truncation to zero marks the file
 // as one being replaced, and its data is then allocated and written out at
 // close, which costs a big screen several milliseconds there and again when
 // the next run deletes it.
-void truncate_file(Handle handle) {
+Fault truncate_file(Handle handle) {
   const int fd = static_cast<int>(handle);
   struct stat st;
-  if (::fstat(fd, &st) != 0) raise_os_error(errno, "");
-  if (!S_ISREG(st.st_mode)) return;
-  if (st.st_size > 0 && ::ftruncate(fd, 0) != 0) raise_os_error(errno, "");
-  if (::lseek(fd, 0, SEEK_SET) < 0) raise_os_error(errno, "");
+  if (::fstat(fd, &st) != 0) return handle_fault(errno);
+  if (!S_ISREG(st.st_mode)) return {};
+  if (st.st_size > 0 && ::ftruncate(fd, 0) != 0) return handle_fault(errno);
+  if (::lseek(fd, 0, SEEK_SET) < 0) return handle_fault(errno);
+  return {};
 }
 
-std::int64_t file_size(Handle handle) {
+Outcome<std::int64_t> file_size(Handle handle) {
   struct stat st;
-  if (::fstat(static_cast<int>(handle), &st) != 0) raise_os_error(errno, "");
-  return S_ISREG(st.st_mode) ? static_cast<std::int64_t>(st.st_size) : 0;
+  if (::fstat(static_cast<int>(handle), &st) != 0) return {0, handle_fault(errno)};
+  return {S_ISREG(st.st_mode) ? static_cast<std::int64_t>(st.st_size) : 0, {}};
 }
 
-void sync_file(Handle handle) {
-  if (is_device(handle)) return;
-  if (::fsync(static_cast<int>(handle)) != 0 && errno != EINVAL) raise_os_error(errno, "");
+// EINVAL: a file that cannot be synced (a pipe, a special file) has nothing
+// to make durable.
+Fault sync_file(Handle handle) {
+  if (is_device(handle)) return {};
+  if (::fsync(static_cast<int>(handle)) != 0 && errno != EINVAL) return handle_fault(errno);
+  return {};
 }
 
 // POSIX has no call that starts the writing without waiting for it: there
@@ -559,39 +542,14 @@ void start_sync(Handle handle) noexcept {
 #endif
 }
 
-void close_handle(Handle handle) noexcept {
-  ::close(static_cast<int>(handle));
+// An interrupted close has closed the descriptor all the same.
+Fault close_handle(Handle handle) noexcept {
+  if (::close(static_cast<int>(handle)) != 0 && errno != EINTR) return handle_fault(errno);
+  return {};
 }
 
-Handle try_open_file(const std::string& name, Access access) {
-  const int fd = open_descriptor(host_path(name), access);
-  return fd < 0 ? kNoHandle : fd;
-}
-
-std::int64_t try_read_file(Handle handle, char* buffer, std::size_t size) noexcept {
-  for (;;) {
-    const ssize_t got = ::read(static_cast<int>(handle), buffer, size);
-    if (got >= 0 || errno != EINTR) return got;
-  }
-}
-
-bool try_write_file(Handle handle, const char* data, std::size_t size) noexcept {
-  return write_all(static_cast<int>(handle), data, size) == 0;
-}
-
-bool try_write_file(Handle handle, const char* data, std::size_t size,
-                    std::string& reason) noexcept {
-  const int error = write_all(static_cast<int>(handle), data, size);
-  if (error == 0) return true;
-  try {
-    reason = std::strerror(error == kShortWrite ? ENOSPC : error);
-  } catch (const std::bad_alloc&) {
-  }
-  return false;
-}
-
-bool try_copy_data(Handle from, Handle to) {
-  return copy_all(static_cast<int>(from), static_cast<int>(to)) == 0;
+Handle standard_input() {
+  return STDIN_FILENO;
 }
 
 Handle standard_output() {
@@ -602,26 +560,92 @@ Handle standard_error() {
   return STDERR_FILENO;
 }
 
-void visit_directory(const std::string& dir, OnFailure on_failure,
-                     const std::function<void(const DirEntryView&)>& visit) {
-  const std::string host = dir.empty() ? "." : host_path(dir);
+bool is_terminal(Handle handle) {
+  return ::isatty(static_cast<int>(handle)) == 1;
+}
+
+void copy_permissions(const std::string& like, Handle handle) noexcept {
+  struct stat st;
+  if (!holds_nul(like) && ::stat(like.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    ::fchmod(static_cast<int>(handle), st.st_mode & 0777);
+  }
+}
+
+Outcome<Status> probe(const std::string& path, Follow follow) {
+  if (holds_nul(path)) return {{}, kInvalidNameFault};
+  struct stat st;
+  const int got = follow == Follow::kLinks ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
+  if (got != 0) return {{}, fault_of(errno, path)};
+  return {{kind_of(st.st_mode), (st.st_mode & S_IWUSR) == 0, static_cast<std::int64_t>(st.st_size)},
+          {}};
+}
+
+namespace {
+
+Identity identity_of(const struct stat& st) {
+  return {kind_of(st.st_mode), static_cast<std::uint64_t>(st.st_dev),
+          static_cast<std::uint64_t>(st.st_ino), static_cast<std::uint32_t>(st.st_nlink)};
+}
+
+}  // namespace
+
+Outcome<Identity> identify(const std::string& path) {
+  if (holds_nul(path)) return {{}, kInvalidNameFault};
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return {{}, fault_of(errno, path)};
+  return {identity_of(st), {}};
+}
+
+Outcome<Identity> identify(Handle handle) {
+  struct stat st;
+  if (::fstat(static_cast<int>(handle), &st) != 0) return {{}, handle_fault(errno)};
+  return {identity_of(st), {}};
+}
+
+std::optional<std::string> link_target(const std::string& path) {
+  if (holds_nul(path)) return std::nullopt;
+  std::vector<char> buffer(256);
+  for (;;) {
+    const ssize_t got = ::readlink(path.c_str(), buffer.data(), buffer.size());
+    if (got < 0) return std::nullopt;
+    if (static_cast<std::size_t>(got) < buffer.size()) {
+      return std::string(buffer.data(), static_cast<std::size_t>(got));
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+PathProbe probe_path(const std::string& path) {
+  PathProbe probe;
+  struct stat st;
+  if (holds_nul(path) || ::stat(or_current(path), &st) != 0) return probe;
+  probe.exists = true;
+  probe.directory = S_ISDIR(st.st_mode);
+  probe.file = S_ISREG(st.st_mode);
+  // A directory is read by listing it and written by adding entries: both
+  // need the search bit as well. The effective user decides, as for the run.
+  const int search = probe.directory ? X_OK : 0;
+  probe.readable = ::faccessat(AT_FDCWD, or_current(path), R_OK | search, AT_EACCESS) == 0;
+  probe.writable = ::faccessat(AT_FDCWD, or_current(path), W_OK | search, AT_EACCESS) == 0;
+  return probe;
+}
+
+Fault visit_directory(const std::string& path, const std::function<void(const HostEntry&)>& visit) {
+  if (holds_nul(path)) return kInvalidNameFault;
   int fd;
   do {
-    fd = ::open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    fd = ::open(or_current(path), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
-    if (on_failure == OnFailure::kEmpty) return;
-    raise_directory_error(errno, dir);
-  }
+  if (fd < 0) return fault_of(errno, path);
 #ifdef FILESCREENS_LINUX_CALLS
-  const OwnedHandle owner{fd};  // closed also when a visit raises
+  const OwnedHandle owner{fd};  // closed also when a visit throws
   // The buffer is only touched as far as the kernel fills it.
   const std::unique_ptr<char[]> buffer(new char[kDirectoryReadSize]);
   for (;;) {
     const ssize_t got = ::getdents64(fd, buffer.get(), kDirectoryReadSize);
     if (got < 0 && errno == EINTR) continue;
     // A directory that fails while it is read gives what was read so far.
-    if (got <= 0) return;
+    if (got <= 0) return {};
     for (ssize_t at = 0; at < got;) {
       const auto* found = reinterpret_cast<const dirent64*>(buffer.get() + at);
       at += found->d_reclen;
@@ -633,20 +657,28 @@ void visit_directory(const std::string& dir, OnFailure on_failure,
   if (stream == nullptr) {
     const int error = errno;
     ::close(fd);
-    if (on_failure == OnFailure::kEmpty) return;
-    raise_directory_error(error, dir);
+    return fault_of(error, path);
   }
   const std::unique_ptr<DIR, int (*)(DIR*)> closer(stream, ::closedir);
   // A directory that fails while it is read gives what was read so far.
   while (const dirent* found = ::readdir(stream)) {
     visit_entry(fd, found->d_name, found->d_type, visit);
   }
+  return {};
 #endif
 }
 
-std::vector<ChangedFile> list_changed_files(const std::string& dir) {
-  const std::string host = dir.empty() ? "." : host_path(dir);
-  DIR* stream = ::opendir(host.c_str());
+Fault check_readable_directory(const std::string& path) {
+  if (holds_nul(path)) return kInvalidNameFault;
+  DIR* stream = ::opendir(path.c_str());
+  if (stream == nullptr) return fault_of(errno, path);
+  ::closedir(stream);
+  return {};
+}
+
+std::vector<ChangedFile> list_changed_files(const std::string& path) {
+  if (holds_nul(path)) return {};
+  DIR* stream = ::opendir(or_current(path));
   if (stream == nullptr) return {};
   std::vector<ChangedFile> files;
   while (const dirent* found = ::readdir(stream)) {
@@ -659,28 +691,25 @@ std::vector<ChangedFile> list_changed_files(const std::string& dir) {
   return files;
 }
 
-void check_listable(const std::string& name, Listable listable) {
-  const std::string host = name.empty() ? "." : host_path(name);
-  struct stat st;
-  if (::stat(host.c_str(), &st) != 0) raise_directory_error(errno, name);
-  if (!S_ISDIR(st.st_mode)) {
-    if (listable == Listable::kDirectory) raise_os_error(ENOTDIR, name);
-    // A pipe, a socket or a device is no file area, and DIR never lists it.
-    if (!S_ISREG(st.st_mode)) raise_dos_error(DosCode::kPathNotFound, {name, kNotAFileArea});
-    return;
-  }
-  DIR* stream = ::opendir(host.c_str());
-  if (stream == nullptr) raise_directory_error(errno, name);
-  ::closedir(stream);
+// The errno that each refusal stands for, as the kernel would give it.
+Fault refusal(Refusal why) {
+  constexpr int kErrors[] = {EISDIR, EACCES, EPERM, ENOTDIR};
+  return handle_fault(kErrors[static_cast<int>(why)]);
 }
 
-bool is_unmounted_disk(const std::string& dir) {
+bool host_protects(const std::string& path) {
+  return !holds_nul(path) &&
+         (is_unchangeable(path) || is_unchangeable(parent_of(path)) || sticky_refuses(path));
+}
+
+bool is_unmounted_disk(const std::string& path) {
 #ifdef FILESCREENS_LINUX_CALLS
-  const std::string path = canonical(dir.empty() ? "." : host_path(dir));
-  return !path.empty() && fstab_mounts_at(path) && !mounted_at(path);
+  if (holds_nul(path)) return false;
+  const std::string resolved = canonical(or_current(path));
+  return !resolved.empty() && fstab_mounts_at(resolved) && !mounted_at(resolved);
 #else
   // Without /proc/self/mountinfo what is mounted now is not known.
-  host_path(dir);  // a NUL is run error 64 all the same
+  (void)path;
   return false;
 #endif
 }
@@ -690,106 +719,38 @@ std::optional<bool> interpreter_search_finds(const std::string&) {
   return std::nullopt;
 }
 
-void remove_unless_plain_file(const std::string& name) {
-  const std::string host = host_path(name);
-  struct stat st;
-  if (::lstat(host.c_str(), &st) != 0) {
-    if (errno == ENOENT) return;
-    raise_os_error(errno, name);
-  }
-  if (S_ISREG(st.st_mode) && st.st_nlink == 1) return;
-  if (S_ISDIR(st.st_mode)) {
-    if (::rmdir(host.c_str()) == 0) return;
-    // One that holds something stays: a directory where a file is expected.
-    if (errno == ENOTEMPTY || errno == EEXIST) {
-      raise_dos_error(DosCode::kAccessDenied, failed_call(errno, name));
-    }
-    raise_os_error(errno, name);
-  }
-  if (::unlink(host.c_str()) != 0) raise_os_error(errno, name);
+// One that holds something stays: a directory where a file is expected.
+Fault remove_directory(const std::string& path) {
+  if (holds_nul(path)) return kInvalidNameFault;
+  if (::rmdir(path.c_str()) == 0) return {};
+  if (errno == ENOTEMPTY || errno == EEXIST) return {DosCode::kAccessDenied, errno};
+  return fault_of(errno, path);
 }
 
-PathProbe probe_path(const std::string& name) {
-  const std::string host = name.empty() ? "." : host_path(name);
-  PathProbe probe;
-  struct stat st;
-  if (::stat(host.c_str(), &st) != 0) return probe;
-  probe.exists = true;
-  probe.directory = S_ISDIR(st.st_mode);
-  probe.file = S_ISREG(st.st_mode);
-  // A directory is read by listing it and written by adding entries: both
-  // need the search bit as well. The effective user decides, as for the run.
-  const int search = probe.directory ? X_OK : 0;
-  probe.readable = ::faccessat(AT_FDCWD, host.c_str(), R_OK | search, AT_EACCESS) == 0;
-  probe.writable = ::faccessat(AT_FDCWD, host.c_str(), W_OK | search, AT_EACCESS) == 0;
-  return probe;
-}
-
-bool is_read_only(const std::string& name) {
-  struct stat st;
-  return ::stat(host_path(name).c_str(), &st) == 0 && is_read_only_file(st);
-}
-
-void check_may_change(const std::string& name) {
-  if (const int refusal = change_refusal(host_path(name))) {
-    raise_dos_error(DosCode::kAccessDenied, failed_call(refusal, name));
-  }
-}
-
-void check_may_replace(const std::string& name) {
-  const std::string host = host_path(name);
-  if (const int refusal = change_refusal(host)) {
-    raise_dos_error(DosCode::kAccessDenied, failed_call(refusal, name));
-  }
-  if (is_unchangeable(host) || is_unchangeable(parent_of(host)) || sticky_refuses(host)) {
-    raise_dos_error(DosCode::kAccessDenied, failed_call(EPERM, name));
-  }
+// unlink takes no notice of the file's permission bits.
+Fault delete_entry(const std::string& path) {
+  if (holds_nul(path)) return kInvalidNameFault;
+  return ::unlink(path.c_str()) == 0 ? Fault{} : fault_of(errno, path);
 }
 
 // A link where the file system takes one; where it does not (another file
 // system mounted on the name, a file system without links, a file of another
 // user that the host lets no one else link), a copy.
-Kept keep_file(const std::string& name, const std::string& kept) {
-  const std::string host = host_path(name);
-  const std::string host_kept = host_path(kept);
-  if (::linkat(AT_FDCWD, host.c_str(), AT_FDCWD, host_kept.c_str(), 0) == 0) return Kept::kKept;
-  if (errno == EEXIST) return Kept::kNameTaken;
-  if (errno == ENOENT && directory_exists(parent_of(host))) return Kept::kNothingToKeep;
-  const int error = copy_with_times(host, host_kept);
-  if (error == 0) return Kept::kKept;
-  if (error == EEXIST) return Kept::kNameTaken;
-  raise_os_error(error, name);
-}
-
-// EACCES maps to access denied (75).
-void delete_file(const std::string& name) {
-  const std::string host = host_path(name);
-  const int error = unlink_file(host);
-  if (error != 0) raise_os_error(error, name);
-}
-
-// A name holding a NUL names nothing there is to remove, and host_path would
-// raise for it.
-void delete_file_quietly(const std::string& name) noexcept {
-  if (name.find('\0') != std::string::npos) return;
-  try {
-    ::unlink(host_path(name).c_str());
-  } catch (const std::bad_alloc&) {
-  }
+Outcome<Kept> keep_file(const std::string& path, const std::string& kept) {
+  if (holds_nul(path) || holds_nul(kept)) return {Kept::kKept, kInvalidNameFault};
+  if (::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, kept.c_str(), 0) == 0) return {Kept::kKept, {}};
+  if (errno == EEXIST) return {Kept::kNameTaken, {}};
+  if (errno == ENOENT && directory_exists(parent_of(path))) return {Kept::kNothingToKeep, {}};
+  const int error = copy_with_times(path, kept);
+  if (error == 0) return {Kept::kKept, {}};
+  if (error == EEXIST) return {Kept::kNameTaken, {}};
+  return {Kept::kKept, fault_of(error, path)};
 }
 
 // POSIX replaces a file that others hold open: there is nothing to wait for.
-void rename_file(const std::string& from, const std::string& to, const std::function<void()>&) {
-  if (::rename(host_path(from).c_str(), host_path(to).c_str()) != 0) raise_os_error(errno, to);
-}
-
-bool try_rename_file(const std::string& from, const std::string& to) noexcept {
-  if (from.find('\0') != std::string::npos || to.find('\0') != std::string::npos) return false;
-  try {
-    return ::rename(host_path(from).c_str(), host_path(to).c_str()) == 0;
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+Fault rename_file(const std::string& from, const std::string& to, const std::function<void()>&) {
+  if (holds_nul(from) || holds_nul(to)) return kInvalidNameFault;
+  return ::rename(from.c_str(), to.c_str()) == 0 ? Fault{} : fault_of(errno, to);
 }
 
 int held_file_wait() {
@@ -797,6 +758,19 @@ int held_file_wait() {
 }
 
 void set_held_file_wait(int) {}
+
+bool names_equal(const std::string& a, const std::string& b) {
+  return a == b;
+}
+
+std::string current_directory() {
+  std::vector<char> buffer(256);
+  while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE) return "";
+    buffer.resize(buffer.size() * 2);
+  }
+  return buffer.data();
+}
 
 std::int64_t process_id() {
   return static_cast<std::int64_t>(::getpid());
@@ -813,38 +787,8 @@ std::uint64_t random_number() noexcept {
          (++count * 0x9E3779B97F4A7C15u);
 }
 
-bool is_directory(const std::string& name) {
-  struct stat st;
-  return ::stat(host_path(name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool names_equal(const std::string& a, const std::string& b) {
-  return a == b;
-}
-
-bool same_file(const std::string& a, const std::string& b) {
-  struct stat x, y;
-  return ::stat(host_path(a).c_str(), &x) == 0 && ::stat(host_path(b).c_str(), &y) == 0 &&
-         x.st_dev == y.st_dev && x.st_ino == y.st_ino;
-}
-
-std::int64_t file_size_of(const std::string& name) {
-  struct stat st;
-  if (::stat(host_path(name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
-  return static_cast<std::int64_t>(st.st_size);
-}
-
-std::string current_directory() {
-  std::vector<char> buffer(256);
-  while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
-    if (errno != ERANGE) return "";
-    buffer.resize(buffer.size() * 2);
-  }
-  return buffer.data();
-}
-
-bool try_delete_file(const std::string& name) {
-  return unlink_file(host_path(name)) == 0;
+std::vector<std::string> program_arguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + 1, argv + argc);
 }
 
 std::optional<std::string> raw_command_tail() {
@@ -886,8 +830,8 @@ std::string bundled_interpreter_name() {
   return "filescreens-cmd";
 }
 
-InterpreterEnd run_interpreter(const std::string& path, const std::string& command,
-                               InterpreterMessages messages) {
+Outcome<InterpreterEnd> run_interpreter(const std::string& path, const std::string& command,
+                                        InterpreterMessages messages) {
   std::vector<std::string> args = {path};
   if (!command.empty()) {
     args.push_back("/C");
@@ -895,11 +839,10 @@ InterpreterEnd run_interpreter(const std::string& path, const std::string& comma
   }
   std::vector<char*> argv;
   for (const std::string& arg : args) {
-    if (arg.find('\0') != std::string::npos) raise_run_error(ErrorNumber::kBadFileName);
+    if (holds_nul(arg)) return {{}, kInvalidNameFault};
     argv.push_back(const_cast<char*>(arg.c_str()));
   }
   argv.push_back(nullptr);
-  if (path.find('\0') != std::string::npos) raise_run_error(ErrorNumber::kBadFileName);
 
   // The child starts with the default actions of the signals this process
   // ignores or catches, so the terminal's keys reach it as usual. This
@@ -927,34 +870,35 @@ InterpreterEnd run_interpreter(const std::string& path, const std::string& comma
   const int failed = ::posix_spawn(&child, path.c_str(), &actions, &attr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
-  if (failed != 0) raise_os_error(failed, path);
+  if (failed != 0) return {{}, fault_of(failed, host_path(path))};
   int status = 0;
   while (::waitpid(child, &status, 0) < 0) {
     // Without its status nothing says whether the command did its work.
-    if (errno != EINTR) raise_os_error(errno, path);
+    if (errno != EINTR) return {{}, fault_of(errno, host_path(path))};
   }
   // As POSIX asks of callers of system(): a command that the interrupt or
   // quit key ended stops its caller too.
   const InterpreterEnd end = ending_of(status);
   if (end.ending == Ending::kInterrupted) g_break_request = 1;
-  return end;
+  return {end, {}};
 }
 
 bool interpreter_status_tells() {
   return true;
 }
 
-bool lock_current_directory(LockWait wait) {
+Outcome<bool> lock_current_directory(LockWait wait) {
   if (g_lock_fd < 0) g_lock_fd = open_current_directory();
+  if (g_lock_fd < 0) return {false, fault_of(errno, ".")};
   if (wait == LockWait::kTry) {
-    if (::flock(g_lock_fd, LOCK_EX | LOCK_NB) == 0) return true;
-    if (errno == EWOULDBLOCK) return false;
-    raise_os_error(errno, ".");
+    if (::flock(g_lock_fd, LOCK_EX | LOCK_NB) == 0) return {true, {}};
+    if (errno == EWOULDBLOCK) return {false, {}};
+    return {false, fault_of(errno, ".")};
   }
   const int error = wait_for_lock(g_lock_fd);
-  if (error == 0) return true;
-  if (error == EINTR) return false;
-  raise_os_error(error, ".");
+  if (error == 0) return {true, {}};
+  if (error == EINTR) return {false, {}};
+  return {false, fault_of(error, ".")};
 }
 
 ClockReading read_clock() {
@@ -971,10 +915,6 @@ LocalTime local_time(std::int64_t seconds) {
           fields.tm_hour,        fields.tm_min,     fields.tm_sec};
 }
 
-bool console_is_terminal() {
-  return ::isatty(STDERR_FILENO) == 1;
-}
-
 int console_columns() {
   winsize size{};
   if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0) return 0;
@@ -983,10 +923,6 @@ int console_columns() {
 
 void console_write(const std::string& bytes) noexcept {
   write_all(STDERR_FILENO, bytes.data(), bytes.size());
-}
-
-bool input_is_terminal() {
-  return ::isatty(STDIN_FILENO) == 1;
 }
 
 // A descriptor that is closed is taken by the next file opened; the null
@@ -1024,4 +960,4 @@ void end_by_interrupt() {
   std::_Exit(128 + SIGINT);
 }
 
-}  // namespace filescreens::os
+}  // namespace filescreens::platform
