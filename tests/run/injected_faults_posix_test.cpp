@@ -1,8 +1,9 @@
 // Faults that the host seldom gives on demand, made by the test platform's
 // plan (support/fault_plan.h) in the real layers: a taken temporary name, a
 // rename that fails after the first screen is in place, a break between the
-// syncs and the renames and a failing wait for the interpreter. Each test
-// holds the board's display directory to its bytes before the run.
+// syncs and the renames, a failing wait for the interpreter and a failing
+// close of a written file. Each test holds the board's display directory to
+// its bytes before the run.
 #include <functional>
 #include <map>
 #include <string>
@@ -10,18 +11,24 @@
 
 #include <gtest/gtest.h>
 
+#include "listing/file_list.h"
 #include "publish/publish.h"
 #include "run/driver.h"
 #include "runtime/os.h"
 #include "runtime/run_error.h"
 #include "runtime/run_frame.h"
 #include "runtime/text_file.h"
+#include "screens/screen_writers.h"
+#include "screens/screen_writers_board.h"
 #include "support/fault_plan.h"
+#include "support/run_error_test_util.h"
 #include "support/test_support.h"
 
 namespace filescreens {
 namespace {
 
+using test::Calls;
+using test::error_and_location;
 using test::FaultPlan;
 using test::Primitive;
 using test::read_bytes;
@@ -138,6 +145,39 @@ TEST(InjectedFaults, FailingWaitForTheInterpreterIsARunError) {
   EXPECT_EQ(run.status, 57);
   EXPECT_EQ(run.report, "Error 57 at pgm-ctr: 201");
   EXPECT_EQ(board.display(), kOldPair);
+}
+
+// A file system that reports a failed write only at the close (a full disk,
+// NFS): every close fails from the start. A read file's close is no matter;
+// that of the filtered list, of a written screen or of a temporary copy is
+// the error of its step, and nothing is published.
+TEST(InjectedFaults, FailingCloseOfAWrittenFileIsARunError) {
+  struct Case {
+    const char* what;
+    std::function<void()> run;
+    int location;
+  };
+  const Case cases[] = {
+      {"the filtered list's close", [] { build_file_list("files"); },
+       static_cast<int>(Location::kListingFilter)},
+      {"the bulletin's close",
+       [] {
+         write_bytes("temp2.dat", "GAME.ZIP\r\n");
+         StampLine stamp;
+         write_bulletin(test::board("NEWFILES.BBS", "LOGON.BBS"), stamp);
+       },
+       static_cast<int>(Location::kBulletinWrite)},
+      {"the temporary copy's close", publish_board, static_cast<int>(Location::kPublishBulletin)},
+  };
+  for (const Case& c : cases) {
+    const Board board;
+    test::fail_call(Primitive::kCloseHandle, 1, DosCode::kDiskFull, Calls::kThatAndLater);
+    testing::internal::CaptureStderr();  // the writer's message
+    EXPECT_EQ(error_and_location(c.run), std::make_pair(61, c.location)) << c.what;
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(board.display(), kOldPair) << c.what;
+    close_all_files();
+  }
 }
 
 }  // namespace
