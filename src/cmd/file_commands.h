@@ -20,7 +20,7 @@ using Target = PatternParts;
 constexpr char kAccessDeniedMessage[] = "Access denied";
 
 // Fails with kAccessDeniedMessage for a read-only file, whoever runs the
-// command (root included). DEL gets the same refusal from the seam.
+// command (root included). DEL gets the same refusal from the DOS rules.
 void refuse_read_only(const std::string& name);
 
 // Whether a name stands for the null device, as NUL does on DOS: its last

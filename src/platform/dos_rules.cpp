@@ -5,12 +5,6 @@
 namespace filescreens::dos {
 namespace {
 
-constexpr Fault kInvalidName{DosCode::kInvalidName, 0};
-
-bool holds_nul(const std::string& name) {
-  return name.find('\0') != std::string::npos;
-}
-
 bool is_missing(const Fault& fault) {
   return fault.code == DosCode::kFileNotFound || fault.code == DosCode::kPathNotFound;
 }
@@ -29,7 +23,7 @@ Outcome<platform::Status> status_of(const std::string& name) {
 }  // namespace
 
 Outcome<Handle> open_file(const std::string& name, Access access) {
-  if (holds_nul(name)) return {platform::kNoHandle, kInvalidName};
+  if (platform::holds_nul(name)) return {platform::kNoHandle, platform::kInvalidNameFault};
   if (access != Access::kRead) {
     if (const Fault refused = change_refusal(name); refused.failed()) {
       return {platform::kNoHandle, refused};
@@ -39,7 +33,7 @@ Outcome<Handle> open_file(const std::string& name, Access access) {
 }
 
 Fault change_refusal(const std::string& name) {
-  if (holds_nul(name)) return kInvalidName;
+  if (platform::holds_nul(name)) return platform::kInvalidNameFault;
   const Outcome<platform::Status> found = status_of(name);
   if (found.fault.failed()) return {};
   if (found.value.kind == platform::Kind::kDirectory) {
@@ -90,7 +84,7 @@ Fault delete_file(const std::string& name) {
 
 // A name holding a NUL names nothing there is to remove.
 void delete_file_quietly(const std::string& name) noexcept {
-  if (holds_nul(name)) return;
+  if (platform::holds_nul(name)) return;
   try {
     platform::delete_entry(platform::host_path(name));
   } catch (const std::bad_alloc&) {
@@ -99,7 +93,7 @@ void delete_file_quietly(const std::string& name) noexcept {
 
 // A regular file is plain unless the host reaches it by other names too.
 Fault remove_unless_plain_file(const std::string& name) {
-  if (holds_nul(name)) return kInvalidName;
+  if (platform::holds_nul(name)) return platform::kInvalidNameFault;
   const std::string host = platform::host_path(name);
   const Outcome<platform::Status> found = platform::probe(host, platform::Follow::kNoLinks);
   if (found.fault.failed()) return is_missing(found.fault) ? Fault{} : found.fault;
@@ -118,7 +112,7 @@ Fault remove_unless_plain_file(const std::string& name) {
 }
 
 ListableCheck check_listable(const std::string& name, Listable listable) {
-  if (holds_nul(name)) return {kInvalidName};
+  if (platform::holds_nul(name)) return {platform::kInvalidNameFault};
   const std::string host = name.empty() ? "." : platform::host_path(name);
   const Outcome<platform::Status> found = platform::probe(host, platform::Follow::kLinks);
   if (found.fault.failed()) return {directory_fault(found.fault)};
@@ -134,7 +128,7 @@ ListableCheck check_listable(const std::string& name, Listable listable) {
 
 Fault visit_directory(const std::string& dir,
                       const std::function<void(const DirEntryView&)>& visit) {
-  if (holds_nul(dir)) return kInvalidName;
+  if (platform::holds_nul(dir)) return platform::kInvalidNameFault;
   const auto as_dos = [&visit](const platform::HostEntry& found) {
     const bool directory = found.kind == platform::Kind::kDirectory;
     const bool system = found.system || found.kind == platform::Kind::kOther;

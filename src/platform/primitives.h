@@ -9,8 +9,13 @@
 // of the system). Each primitive does one thing and reports what happened:
 // its result, or a Fault carrying the DOS code that the failure maps to.
 // None raises, none keeps a rule of DOS (those are in dos_rules.h), and none
-// knows what the programs make of a failure. A path holding a NUL byte names
-// nothing on any host: it fails with kInvalidName and no host error.
+// knows what the programs make of a failure. The codes a comment names are
+// the ones a caller tells apart; any other failure of the host gives the
+// code it maps to (a missing file kFileNotFound, a refusal kAccessDenied, a
+// full disk kDiskFull, a name too long kNameTooLong, the rest
+// kGeneralFailure or the like), with the host's number for its words. A path
+// holding a NUL byte names nothing on any host: it fails with kInvalidName
+// and no host error. A primitive that says it never fails reports nothing.
 #pragma once
 
 #include <cstddef>
@@ -35,6 +40,13 @@ struct Fault {
   int host_error = 0;
   bool failed() const { return code != DosCode::kNoneReported; }
 };
+
+// Whether a name or a path holds a NUL byte, which names nothing on any
+// host, and the fault of such a name: kInvalidName, with no host error.
+inline bool holds_nul(const std::string& path) {
+  return path.find('\0') != std::string::npos;
+}
+constexpr Fault kInvalidNameFault{DosCode::kInvalidName, 0};
 
 // A result, or the fault that kept it from being made (value is then the
 // type's default).
@@ -275,6 +287,10 @@ std::int64_t process_id();
 // A number from the host's random source, or from the clock where it has none.
 std::uint64_t random_number() noexcept;
 
+// The program's arguments after its name, as names of the system: POSIX
+// as the host gives them; Windows converted to CP437 from the ANSI code page
+// that the C runtime gives them in (a character CP437 lacks becomes "?").
+std::vector<std::string> program_arguments(int argc, char** argv);
 // The command tail as the host passed it, where the host keeps one line
 // (Windows: the text after the program name); nullopt where the program gets
 // separate arguments (POSIX), which the caller joins.

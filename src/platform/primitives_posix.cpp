@@ -109,12 +109,6 @@ Fault handle_fault(int error) {
   return fault_of(error, "");
 }
 
-constexpr Fault kInvalidNameFault{DosCode::kInvalidName, 0};
-
-bool holds_nul(const std::string& path) {
-  return path.find('\0') != std::string::npos;
-}
-
 // The path a call is given: "" stands for the current directory.
 const char* or_current(const std::string& path) {
   return path.empty() ? "." : path.c_str();
@@ -813,6 +807,10 @@ std::uint64_t random_number() noexcept {
   ::clock_gettime(CLOCK_REALTIME, &now);
   return (static_cast<std::uint64_t>(now.tv_nsec) << 20) ^ static_cast<std::uint64_t>(now.tv_sec) ^
          (++count * 0x9E3779B97F4A7C15u);
+}
+
+std::vector<std::string> program_arguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + 1, argv + argc);
 }
 
 std::optional<std::string> raw_command_tail() {

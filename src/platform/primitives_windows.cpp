@@ -62,10 +62,6 @@ std::wstring wide_path(const std::string& path) {
   return wide.empty() ? L"." : wide;
 }
 
-bool holds_nul(const std::string& path) {
-  return path.find('\0') != std::string::npos;
-}
-
 // No component of a path may be longer than this on Windows' file systems; wine
 // does not say so itself, so opening and creating check it first.
 constexpr std::size_t kLongestComponent = 255;
@@ -126,22 +122,27 @@ Fault last_fault() {
   return fault_of(::GetLastError());
 }
 
-constexpr Fault kInvalidNameFault{DosCode::kInvalidName, 0};
-
-// The C library's errno for the failures the programs word themselves; any
-// other reads as an I/O error.
+// The C library's errno for the failures the programs word themselves, as
+// the C runtime maps them for its own file calls; any other reads as an I/O
+// error.
 int errno_of(DWORD error) {
   struct Errno {
     DWORD error;
     int errno_value;
   };
   constexpr Errno kErrnos[] = {
-      {ERROR_FILE_EXISTS, EEXIST},    {ERROR_ALREADY_EXISTS, EEXIST},
-      {ERROR_FILE_NOT_FOUND, ENOENT}, {ERROR_PATH_NOT_FOUND, ENOENT},
-      {ERROR_ACCESS_DENIED, EACCES},  {ERROR_SHARING_VIOLATION, EACCES},
-      {ERROR_DISK_FULL, ENOSPC},      {ERROR_HANDLE_DISK_FULL, ENOSPC},
-      {ERROR_INVALID_HANDLE, EBADF},  {ERROR_BROKEN_PIPE, EPIPE},
-      {ERROR_NO_DATA, EPIPE},
+      {ERROR_FILE_EXISTS, EEXIST},          {ERROR_ALREADY_EXISTS, EEXIST},
+      {ERROR_FILE_NOT_FOUND, ENOENT},       {ERROR_PATH_NOT_FOUND, ENOENT},
+      {ERROR_INVALID_DRIVE, ENOENT},        {ERROR_BAD_NETPATH, ENOENT},
+      {ERROR_BAD_NET_NAME, ENOENT},         {ERROR_BAD_PATHNAME, ENOENT},
+      {ERROR_FILENAME_EXCED_RANGE, ENOENT}, {ERROR_INVALID_NAME, EINVAL},
+      {ERROR_INVALID_PARAMETER, EINVAL},    {ERROR_ACCESS_DENIED, EACCES},
+      {ERROR_SHARING_VIOLATION, EACCES},    {ERROR_LOCK_VIOLATION, EACCES},
+      {ERROR_WRITE_PROTECT, EACCES},        {ERROR_TOO_MANY_OPEN_FILES, EMFILE},
+      {ERROR_NOT_ENOUGH_MEMORY, ENOMEM},    {ERROR_NOT_SAME_DEVICE, EXDEV},
+      {ERROR_DIR_NOT_EMPTY, ENOTEMPTY},     {ERROR_DISK_FULL, ENOSPC},
+      {ERROR_HANDLE_DISK_FULL, ENOSPC},     {ERROR_INVALID_HANDLE, EBADF},
+      {ERROR_BROKEN_PIPE, EPIPE},           {ERROR_NO_DATA, EPIPE},
   };
   for (const Errno& known : kErrnos) {
     if (known.error == error) return known.errno_value;
@@ -422,10 +423,12 @@ std::string reason(const Fault& fault) {
   return fault.host_error != 0 ? reason_text(static_cast<DWORD>(fault.host_error)) : "";
 }
 
-// A write that took nothing found no room: the words of a full disk.
+// Every fault of these primitives carries its Windows error code (a write
+// that took nothing is ERROR_DISK_FULL), but the invalid names they find
+// themselves.
 std::string library_reason(const Fault& fault) {
-  if (fault.host_error != 0) return std::strerror(errno_of(static_cast<DWORD>(fault.host_error)));
-  return fault.code == DosCode::kDiskFull ? std::strerror(ENOSPC) : "";
+  if (fault.host_error == 0) return "";
+  return std::strerror(errno_of(static_cast<DWORD>(fault.host_error)));
 }
 
 std::string host_path(const std::string& name) {
@@ -794,6 +797,18 @@ std::uint64_t random_number() noexcept {
   FILETIME now{};
   ::GetSystemTimePreciseAsFileTime(&now);
   return static_cast<std::uint64_t>(ticks_of(now)) ^ (++count * 0x9E3779B97F4A7C15u);
+}
+
+std::vector<std::string> program_arguments(int argc, char** argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) {
+    const int size = static_cast<int>(std::strlen(argv[i]));
+    const int length = ::MultiByteToWideChar(CP_ACP, 0, argv[i], size, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    ::MultiByteToWideChar(CP_ACP, 0, argv[i], size, wide.data(), length);
+    args.push_back(to_bytes(wide));
+  }
+  return args;
 }
 
 std::optional<std::string> raw_command_tail() {

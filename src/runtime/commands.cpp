@@ -119,7 +119,7 @@ void delete_matching(const std::string& pattern) {
     }
   }
   if (matches.empty()) raise_dos_error(DosCode::kFileNotFound);
-  // The seam refuses a read-only file itself (75), root included.
+  // The DOS rules refuse a read-only file themselves (75), root included.
   for (const std::string& name : matches) os::delete_file(parts.dir + name);
 }
 

@@ -23,10 +23,6 @@ void raise_if_failed(const platform::Fault& fault, const std::string& name) {
   if (fault.failed()) raise_fault(fault, name);
 }
 
-bool holds_nul(const std::string& name) {
-  return name.find('\0') != std::string::npos;
-}
-
 // The host path of a name that the caller leaves "" for the current directory.
 std::string host_path_or_current(const std::string& name) {
   return name.empty() ? "" : host_path(name);
@@ -35,7 +31,7 @@ std::string host_path_or_current(const std::string& name) {
 }  // namespace
 
 std::string host_path(const std::string& name) {
-  if (holds_nul(name)) raise_run_error(ErrorNumber::kBadFileName);
+  if (platform::holds_nul(name)) raise_run_error(ErrorNumber::kBadFileName);
   return platform::host_path(name);
 }
 
@@ -99,7 +95,7 @@ void close_written_file(OwnedHandle& file) {
 }
 
 std::vector<DirEntry> list_directory(const std::string& dir, OnFailure on_failure) {
-  if (holds_nul(dir)) raise_run_error(ErrorNumber::kBadFileName);
+  if (platform::holds_nul(dir)) raise_run_error(ErrorNumber::kBadFileName);
   platform::Outcome<std::vector<DirEntry>> listed = dos::list_directory(dir);
   if (on_failure == OnFailure::kRaise) raise_if_failed(listed.fault, dir);
   return std::move(listed.value);
@@ -107,7 +103,7 @@ std::vector<DirEntry> list_directory(const std::string& dir, OnFailure on_failur
 
 void visit_directory(const std::string& dir, OnFailure on_failure,
                      const std::function<void(const DirEntryView&)>& visit) {
-  if (holds_nul(dir)) raise_run_error(ErrorNumber::kBadFileName);
+  if (platform::holds_nul(dir)) raise_run_error(ErrorNumber::kBadFileName);
   const platform::Fault fault = dos::visit_directory(dir, visit);
   if (on_failure == OnFailure::kRaise) raise_if_failed(fault, dir);
 }
@@ -175,7 +171,7 @@ void rename_file(const std::string& from, const std::string& to,
 }
 
 bool rename_file_quietly(const std::string& from, const std::string& to) noexcept {
-  if (holds_nul(from) || holds_nul(to)) return false;
+  if (platform::holds_nul(from) || platform::holds_nul(to)) return false;
   try {
     return !platform::rename_file(platform::host_path(from), platform::host_path(to)).failed();
   } catch (const std::bad_alloc&) {

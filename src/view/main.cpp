@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/primitives.h"
 #include "platform/program_options.h"
 #include "view/viewer.h"
 
@@ -36,7 +37,7 @@ constexpr char kHelp[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  const std::vector<std::string> args = filescreens::platform::program_arguments(argc, argv);
   if (const std::optional<int> status =
           filescreens::answer_info_option(args, "filescreens-view", kHelp)) {
     return *status;

@@ -51,6 +51,38 @@ std::string temporary_beside(const std::string& path) {
   return directory + "." + path.substr(directory.size()) + unique;
 }
 
+// A new hidden file at path (kFileExists when the name is taken), which an
+// interrupt removes until it is put in place or removed; one at a time. It
+// gets the permissions of the regular file like, where the host keeps them.
+platform::Outcome<platform::Handle> create_temporary(const std::string& path,
+                                                     const std::string& like) {
+  platform::Outcome<platform::Handle> made;
+  change_removed_file([&] {
+    made = platform::create_new_file(path);
+    return made.fault.failed() ? std::string() : path;
+  });
+  if (!made.fault.failed()) platform::copy_permissions(like, made.value);
+  return made;
+}
+
+// Renames the temporary file over to in one step; a failed rename leaves it
+// to the interrupt still.
+platform::Fault put_temporary_in_place(const std::string& temporary, const std::string& to) {
+  platform::Fault fault;
+  change_removed_file([&] {
+    fault = platform::rename_file(temporary, to);
+    return fault.failed() ? temporary : std::string();
+  });
+  return fault;
+}
+
+void remove_temporary(const std::string& temporary) noexcept {
+  change_removed_file([&] {
+    platform::delete_entry(temporary);
+    return std::string();
+  });
+}
+
 bool same_file(const FileIdentity& a, const FileIdentity& b) {
   return a.kind == EntryKind::kRegularFile && b.kind == EntryKind::kRegularFile &&
          a.device == b.device && a.file == b.file;

@@ -79,28 +79,10 @@ bool colour_turned_off() {
   return value != nullptr && value[0] != '\0';
 }
 
-platform::Outcome<platform::Handle> create_temporary(const std::string& path,
-                                                     const std::string& like) {
+void change_removed_file(const std::function<std::string()>& change) {
   install_removing_handlers();
   const SignalsHeld held;
-  const platform::Outcome<platform::Handle> made = platform::create_new_file(path);
-  if (made.fault.failed()) return made;
-  g_temporary = path;
-  platform::copy_permissions(like, made.value);
-  return made;
-}
-
-platform::Fault put_temporary_in_place(const std::string& temporary, const std::string& to) {
-  const SignalsHeld held;
-  const platform::Fault fault = platform::rename_file(temporary, to);
-  if (!fault.failed()) g_temporary.clear();
-  return fault;
-}
-
-void remove_temporary(const std::string& temporary) noexcept {
-  const SignalsHeld held;
-  platform::delete_entry(temporary);
-  g_temporary.clear();
+  g_temporary = change();
 }
 
 }  // namespace filescreens::view

@@ -6,13 +6,16 @@
 
 #include <cstdio>
 
+#include "platform/primitives.h"
 #include "view/terminal.h"
 
 namespace filescreens::view {
 namespace {
 
 // The temporary file being written, which a console interrupt (Ctrl-C,
-// Ctrl-Break, a closed console) removes before the viewer ends. The handler
+// Ctrl-Break, a closed console) removes before the viewer ends; it is made
+// shared for deleting (create_new_file), so the handler can remove it while
+// it is open. The handler
 // runs in a thread of its own, so the name is only touched under the lock.
 std::string g_temporary;
 SRWLOCK g_temporary_lock = SRWLOCK_INIT;
@@ -72,28 +75,11 @@ bool colour_turned_off() {
   return length > 0;
 }
 
-// The file is shared for deleting (create_new_file), so that the interrupt
-// handler can remove it while it is open.
-platform::Outcome<platform::Handle> create_temporary(const std::string& path, const std::string&) {
+void change_removed_file(const std::function<std::string()>& change) {
   static const bool handler_set = ::SetConsoleCtrlHandler(remove_on_interrupt, TRUE);
   (void)handler_set;
   const TemporaryHeld held;
-  const platform::Outcome<platform::Handle> made = platform::create_new_file(path);
-  if (!made.fault.failed()) g_temporary = path;
-  return made;
-}
-
-platform::Fault put_temporary_in_place(const std::string& temporary, const std::string& to) {
-  const TemporaryHeld held;
-  const platform::Fault fault = platform::rename_file(temporary, to);
-  if (!fault.failed()) g_temporary.clear();
-  return fault;
-}
-
-void remove_temporary(const std::string& temporary) noexcept {
-  const TemporaryHeld held;
-  g_temporary.clear();
-  platform::delete_entry(temporary);
+  g_temporary = change();
 }
 
 }  // namespace filescreens::view

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "platform/primitives.h"
 #include "view/output.h"
 #include "view/render_files.h"
 #include "view/terminal.h"
@@ -155,6 +156,9 @@ Colouring colouring_for(const ViewOptions& options, bool terminal) {
 }
 
 int view(const ViewOptions& options) {
+  // The output is replaced at once or not at all: the viewer does not wait
+  // for another process that holds the file open, as the tool's screens do.
+  platform::set_held_file_wait(0);
   const OutputPlan plan = plan_output(options.output, options.force, options.files);
   if (options.html) {
     write_page(options.files.front(), plan);
