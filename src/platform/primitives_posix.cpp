@@ -32,6 +32,8 @@
 
 #include "platform/primitives.h"
 
+#include "platform/fault_points.h"
+
 extern char** environ;
 
 namespace filescreens::platform {
@@ -453,6 +455,7 @@ std::string host_path(const std::string& name) {
 const char kPathSeparators[] = "/";
 
 Outcome<Handle> open_file(const std::string& path, Access access) {
+  FILESCREENS_FAULT_POINT(kOpenFile);
   if (holds_nul(path)) return {kNoHandle, kInvalidNameFault};
   const int fd = open_descriptor(path, access);
   if (fd < 0) return {kNoHandle, fault_of(errno, path)};
@@ -460,6 +463,7 @@ Outcome<Handle> open_file(const std::string& path, Access access) {
 }
 
 Outcome<Handle> create_new_file(const std::string& path) {
+  FILESCREENS_FAULT_POINT(kCreateNewFile);
   if (holds_nul(path)) return {kNoHandle, kInvalidNameFault};
   int fd;
   do {
@@ -476,6 +480,7 @@ bool is_device(Handle handle) {
 }
 
 Outcome<std::size_t> read_file(Handle handle, char* buffer, std::size_t size) {
+  FILESCREENS_FAULT_POINT(kReadFile);
   for (;;) {
     const ssize_t got = ::read(static_cast<int>(handle), buffer, size);
     if (got >= 0) return {static_cast<std::size_t>(got), {}};
@@ -485,6 +490,7 @@ Outcome<std::size_t> read_file(Handle handle, char* buffer, std::size_t size) {
 
 Outcome<std::size_t> read_file_at(Handle handle, std::int64_t offset, char* buffer,
                                   std::size_t size) {
+  FILESCREENS_FAULT_POINT(kReadFileAt);
   for (;;) {
     const ssize_t got = ::pread(static_cast<int>(handle), buffer, size, static_cast<off_t>(offset));
     if (got >= 0) return {static_cast<std::size_t>(got), {}};
@@ -493,12 +499,14 @@ Outcome<std::size_t> read_file_at(Handle handle, std::int64_t offset, char* buff
 }
 
 Fault write_file(Handle handle, const char* data, std::size_t size) noexcept {
+  FILESCREENS_FAULT_POINT(kWriteFile);
   const int error = write_all(static_cast<int>(handle), data, size);
   if (error == kShortWrite) return {DosCode::kDiskFull, 0};
   return error != 0 ? handle_fault(error) : Fault{};
 }
 
 Fault copy_data(Handle from, Handle to) {
+  FILESCREENS_FAULT_POINT(kCopyData);
   const int error = copy_all(static_cast<int>(from), static_cast<int>(to));
   if (error == kShortWrite) return {DosCode::kDiskFull, 0};
   return error != 0 ? handle_fault(error) : Fault{};
@@ -509,6 +517,7 @@ Fault copy_data(Handle from, Handle to) {
 // close, which costs a big screen several milliseconds there and again when
 // the next run deletes it.
 Fault truncate_file(Handle handle) {
+  FILESCREENS_FAULT_POINT(kTruncateFile);
   const int fd = static_cast<int>(handle);
   struct stat st;
   if (::fstat(fd, &st) != 0) return handle_fault(errno);
@@ -519,6 +528,7 @@ Fault truncate_file(Handle handle) {
 }
 
 Outcome<std::int64_t> file_size(Handle handle) {
+  FILESCREENS_FAULT_POINT(kFileSize);
   struct stat st;
   if (::fstat(static_cast<int>(handle), &st) != 0) return {0, handle_fault(errno)};
   return {S_ISREG(st.st_mode) ? static_cast<std::int64_t>(st.st_size) : 0, {}};
@@ -527,6 +537,7 @@ Outcome<std::int64_t> file_size(Handle handle) {
 // EINVAL: a file that cannot be synced (a pipe, a special file) has nothing
 // to make durable.
 Fault sync_file(Handle handle) {
+  FILESCREENS_FAULT_POINT(kSyncFile);
   if (is_device(handle)) return {};
   if (::fsync(static_cast<int>(handle)) != 0 && errno != EINVAL) return handle_fault(errno);
   return {};
@@ -545,6 +556,7 @@ void start_sync(Handle handle) noexcept {
 // An interrupted close has closed the descriptor all the same.
 Fault close_handle(Handle handle) noexcept {
   if (::close(static_cast<int>(handle)) != 0 && errno != EINTR) return handle_fault(errno);
+  FILESCREENS_FAULT_POINT(kCloseHandle);
   return {};
 }
 
@@ -572,6 +584,7 @@ void copy_permissions(const std::string& like, Handle handle) noexcept {
 }
 
 Outcome<Status> probe(const std::string& path, Follow follow) {
+  FILESCREENS_FAULT_POINT(kProbe);
   if (holds_nul(path)) return {{}, kInvalidNameFault};
   struct stat st;
   const int got = follow == Follow::kLinks ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
@@ -590,6 +603,7 @@ Identity identity_of(const struct stat& st) {
 }  // namespace
 
 Outcome<Identity> identify(const std::string& path) {
+  FILESCREENS_FAULT_POINT(kIdentify);
   if (holds_nul(path)) return {{}, kInvalidNameFault};
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return {{}, fault_of(errno, path)};
@@ -597,6 +611,7 @@ Outcome<Identity> identify(const std::string& path) {
 }
 
 Outcome<Identity> identify(Handle handle) {
+  FILESCREENS_FAULT_POINT(kIdentify);
   struct stat st;
   if (::fstat(static_cast<int>(handle), &st) != 0) return {{}, handle_fault(errno)};
   return {identity_of(st), {}};
@@ -631,6 +646,7 @@ PathProbe probe_path(const std::string& path) {
 }
 
 Fault visit_directory(const std::string& path, const std::function<void(const HostEntry&)>& visit) {
+  FILESCREENS_FAULT_POINT(kVisitDirectory);
   if (holds_nul(path)) return kInvalidNameFault;
   int fd;
   do {
@@ -669,6 +685,7 @@ Fault visit_directory(const std::string& path, const std::function<void(const Ho
 }
 
 Fault check_readable_directory(const std::string& path) {
+  FILESCREENS_FAULT_POINT(kCheckReadableDirectory);
   if (holds_nul(path)) return kInvalidNameFault;
   DIR* stream = ::opendir(path.c_str());
   if (stream == nullptr) return fault_of(errno, path);
@@ -721,6 +738,7 @@ std::optional<bool> interpreter_search_finds(const std::string&) {
 
 // One that holds something stays: a directory where a file is expected.
 Fault remove_directory(const std::string& path) {
+  FILESCREENS_FAULT_POINT(kRemoveDirectory);
   if (holds_nul(path)) return kInvalidNameFault;
   if (::rmdir(path.c_str()) == 0) return {};
   if (errno == ENOTEMPTY || errno == EEXIST) return {DosCode::kAccessDenied, errno};
@@ -729,6 +747,7 @@ Fault remove_directory(const std::string& path) {
 
 // unlink takes no notice of the file's permission bits.
 Fault delete_entry(const std::string& path) {
+  FILESCREENS_FAULT_POINT(kDeleteEntry);
   if (holds_nul(path)) return kInvalidNameFault;
   return ::unlink(path.c_str()) == 0 ? Fault{} : fault_of(errno, path);
 }
@@ -737,6 +756,7 @@ Fault delete_entry(const std::string& path) {
 // system mounted on the name, a file system without links, a file of another
 // user that the host lets no one else link), a copy.
 Outcome<Kept> keep_file(const std::string& path, const std::string& kept) {
+  FILESCREENS_FAULT_POINT(kKeepFile);
   if (holds_nul(path) || holds_nul(kept)) return {Kept::kKept, kInvalidNameFault};
   if (::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, kept.c_str(), 0) == 0) return {Kept::kKept, {}};
   if (errno == EEXIST) return {Kept::kNameTaken, {}};
@@ -749,6 +769,7 @@ Outcome<Kept> keep_file(const std::string& path, const std::string& kept) {
 
 // POSIX replaces a file that others hold open: there is nothing to wait for.
 Fault rename_file(const std::string& from, const std::string& to, const std::function<void()>&) {
+  FILESCREENS_FAULT_POINT(kRenameFile);
   if (holds_nul(from) || holds_nul(to)) return kInvalidNameFault;
   return ::rename(from.c_str(), to.c_str()) == 0 ? Fault{} : fault_of(errno, to);
 }
@@ -777,6 +798,7 @@ std::int64_t process_id() {
 }
 
 std::uint64_t random_number() noexcept {
+  FILESCREENS_PINNED_RANDOM();
   if (const std::optional<std::uint64_t> number = random_source_number()) return *number;
   // Without the random source a count keeps numbers of one process apart and
   // the clock those of processes that share an id.
@@ -832,6 +854,7 @@ std::string bundled_interpreter_name() {
 
 Outcome<InterpreterEnd> run_interpreter(const std::string& path, const std::string& command,
                                         InterpreterMessages messages) {
+  FILESCREENS_FAULT_POINT(kRunInterpreter);
   std::vector<std::string> args = {path};
   if (!command.empty()) {
     args.push_back("/C");
@@ -888,6 +911,7 @@ bool interpreter_status_tells() {
 }
 
 Outcome<bool> lock_current_directory(LockWait wait) {
+  FILESCREENS_FAULT_POINT(kLockCurrentDirectory);
   if (g_lock_fd < 0) g_lock_fd = open_current_directory();
   if (g_lock_fd < 0) return {false, fault_of(errno, ".")};
   if (wait == LockWait::kTry) {

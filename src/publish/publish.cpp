@@ -178,9 +178,10 @@ void copy_to_temporary(const std::string& display_dir, const std::string& name,
 
 // A temporary file is closed once its data is on disk: Windows renames no
 // file over one that is open, and a screen put back over it would be refused.
+// A close that fails leaves a copy that is not known to be whole.
 void sync_and_close(TemporaryFile& temporary) {
   os::sync_file(temporary.file.handle);
-  temporary.file.close();
+  os::close_written_file(temporary.file);
 }
 
 // An old screen kept under a hidden name of the run while the new pair goes

@@ -3,6 +3,7 @@
 #include "runtime/os.h"
 
 #include <new>
+#include <utility>
 
 #include "runtime/run_error.h"
 
@@ -87,6 +88,10 @@ void sync_file(Handle handle) {
 
 void close_handle(Handle handle) noexcept {
   platform::close_handle(handle);
+}
+
+void close_written_file(OwnedHandle& file) {
+  raise_if_failed(platform::close_handle(std::exchange(file.handle, kNoHandle)), "");
 }
 
 std::vector<DirEntry> list_directory(const std::string& dir, OnFailure on_failure) {

@@ -59,6 +59,10 @@ void sync_file(Handle handle);
 using platform::start_sync;
 // Never fails: a failing close is ignored.
 void close_handle(Handle handle) noexcept;
+// Closes a file that was written, and raises when the close fails (the
+// handle is gone all the same): a file system may report a write that
+// failed only at the close (NFS, a full disk), and such a file is no good.
+void close_written_file(OwnedHandle& file);
 using platform::standard_error;
 using platform::standard_output;
 

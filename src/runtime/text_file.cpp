@@ -227,6 +227,9 @@ void close_file(FileNumber number) {
   OpenFile file = std::move(*found);
   g_files.erase(found);
   flush_file(file);
+  // What was written counts only once the close has not failed; a file that
+  // was read has nothing left to lose there.
+  if (file.mode == Mode::kWrite) os::close_written_file(file.opened);
 }
 
 void flush_all_files(FlushFailure on_failure) {

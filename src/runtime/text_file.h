@@ -58,8 +58,9 @@ void flush_file(FileNumber number);
 // is written first, so a failing write raises here).
 std::int32_t file_length(FileNumber number);
 // Writes what waits in the buffer and closes the file; a failing write raises
-// (the file is closed all the same). A number that is not open, or a failing
-// close of the handle, is ignored.
+// (the file is closed all the same), and so does a failing close of a file
+// open for writing. A number that is not open, or a failing close of a file
+// open for reading, is ignored.
 void close_file(FileNumber number);
 // Writes what waits in the buffers of all open files (before a command runs,
 // before the run ends). A buffer whose write fails is dropped.
