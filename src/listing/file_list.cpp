@@ -159,7 +159,7 @@ bool build_file_list(const std::string& listed_dir) {
   const bool list_empty = file_length(filtered) == 0;
 
   // A close that fails is a failure of the filter's writing.
-  at(Location::kListingFilter);
+  set_current_location(Location::kListingFilter);
   close_file(filtered);
   close_file(raw);
 
