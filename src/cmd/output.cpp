@@ -21,6 +21,18 @@ void write_pending(Output& out) {
   out.pending.clear();
 }
 
+// Closes a redirection's file once (standard output and standard error stay
+// open); true when the close failed.
+bool close_failed(Output& out) {
+  const platform::Handle handle = out.target;
+  if (handle == platform::standard_output() || handle == platform::standard_error() ||
+      handle == platform::kNoHandle) {
+    return false;
+  }
+  out.target = platform::kNoHandle;
+  return platform::close_handle(handle).failed();
+}
+
 }  // namespace
 
 // The buffer is never outgrown: what waits goes first when the bytes would
@@ -48,14 +60,15 @@ void put_message(Streams& streams, const std::string& message) {
 
 bool finish_streams(Streams& streams) {
   for (Output& out : streams.targets) write_pending(out);
-  const bool written = !streams.targets[streams.output].failed;
+  Output& output = streams.targets[streams.output];
+  // A file system may tell of a lost write only at the close (NFS, a full
+  // disk): the output's own file is closed first, so that the message can
+  // still say so where it goes elsewhere.
+  if (streams.output != streams.messages && close_failed(output)) output.failed = true;
+  bool written = !output.failed;
   if (!written) put_message(streams, "The output could not be written.");
-  for (const Output& out : streams.targets) {
-    const platform::Handle handle = out.target;
-    if (handle != platform::standard_output() && handle != platform::standard_error() &&
-        handle != platform::kNoHandle) {
-      platform::close_handle(handle);
-    }
+  for (std::size_t i = 0; i < streams.targets.size(); ++i) {
+    if (close_failed(streams.targets[i]) && i == streams.output) written = false;
   }
   return written;
 }

@@ -40,7 +40,7 @@ void put_output(Streams& streams, std::string_view bytes);
 void put_message(Streams& streams, const std::string& message);
 // Writes what waits and closes the redirections' files (standard output and
 // standard error stay open); false when any of the output could not be
-// written, which the messages then say.
+// written or its file's close failed, which the messages then say.
 bool finish_streams(Streams& streams);
 
 }  // namespace filescreens::cmd
