@@ -165,8 +165,8 @@ void add_entry(Listing& listing, const dos::DirEntryView& entry, const std::stri
 
 Listing read_listing(const Target& target) {
   Listing listing;
-  dos::visit_directory(
-      target.dir, [&](const dos::DirEntryView& entry) { add_entry(listing, entry, target.name); });
+  refuse_partial_read(dos::visit_directory(
+      target.dir, [&](const dos::DirEntryView& entry) { add_entry(listing, entry, target.name); }));
   return listing;
 }
 

@@ -59,6 +59,10 @@ std::string copied_line(int count) {
 
 }  // namespace
 
+void refuse_partial_read(const dos::Fault& fault) {
+  if (fault.code == DosCode::kReadFault) fail(kDirectoryReadMessage);
+}
+
 void refuse_read_only(const std::string& name) {
   if (dos::is_read_only(name)) fail(kAccessDeniedMessage);
 }
@@ -74,7 +78,9 @@ bool names_null_device(const std::string& name) {
 
 // Filters the listing where it stands: a big directory is held once, not twice.
 std::vector<dos::DirEntry> listable_entries(const Target& target, const AttributeSet& admit) {
-  std::vector<dos::DirEntry> entries = std::move(dos::list_directory(target.dir).value);
+  dos::Outcome<std::vector<dos::DirEntry>> listed = dos::list_directory(target.dir);
+  refuse_partial_read(listed.fault);
+  std::vector<dos::DirEntry> entries = std::move(listed.value);
   const auto left_out = [&](const dos::DirEntry& entry) {
     return !admits(admit, entry) || !name_matches(target.name, entry.name);
   };

@@ -18,6 +18,13 @@ namespace filescreens::cmd {
 using Target = PatternParts;
 
 constexpr char kAccessDeniedMessage[] = "Access denied";
+// A directory whose entries failed to be read after it was opened: a part of
+// it is never taken for the whole.
+constexpr char kDirectoryReadMessage[] = "Error reading directory";
+
+// Fails with kDirectoryReadMessage when the fault says that the directory's
+// entries failed to be read partway.
+void refuse_partial_read(const dos::Fault& fault);
 
 // Fails with kAccessDeniedMessage for a read-only file, whoever runs the
 // command (root included). DEL gets the same refusal from the DOS rules.
@@ -30,7 +37,8 @@ void refuse_read_only(const std::string& name);
 bool names_null_device(const std::string& name);
 
 // The entries of target.dir that match target.name and that admit takes, in
-// directory order; none when the directory cannot be read.
+// directory order; none when the directory cannot be opened, and
+// refuse_partial_read's failure when it fails partway.
 std::vector<dos::DirEntry> listable_entries(const Target& target, const AttributeSet& admit);
 
 // The command that runs the rest of a line, as the interpreter dispatches it.

@@ -24,6 +24,7 @@ enum class Primitive {
   kProbe,
   kIdentify,
   kVisitDirectory,
+  kReadDirectory,  // each read of a directory's entries after it is opened
   kCheckReadableDirectory,
   kRemoveDirectory,
   kDeleteEntry,

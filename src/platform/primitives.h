@@ -207,8 +207,9 @@ struct HostEntry {
 };
 // Hands the entries of a directory ("" is the current one) to visit one at a
 // time as they are read, in large reads, "." and ".." left out. A directory
-// that cannot be opened fails with its fault; one that fails while it is read
-// gives what was read so far.
+// that cannot be opened fails with its fault; one whose entries fail to be
+// read after it was opened fails with kReadFault, after visiting what was
+// read before, so that no caller takes a part of it for the whole.
 Fault visit_directory(const std::string& path, const std::function<void(const HostEntry&)>& visit);
 // Nothing when the directory's entries can be read; else the fault of the
 // attempt.

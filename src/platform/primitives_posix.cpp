@@ -109,6 +109,11 @@ Fault handle_fault(int error) {
   return fault_of(error, "");
 }
 
+// A directory whose entries failed to be read after it was opened.
+Fault read_fault(int error) {
+  return {DosCode::kReadFault, error};
+}
+
 // The path a call is given: "" stands for the current directory.
 const char* or_current(const std::string& path) {
   return path.empty() ? "." : path.c_str();
@@ -658,10 +663,11 @@ Fault visit_directory(const std::string& path, const std::function<void(const Ho
   // The buffer is only touched as far as the kernel fills it.
   const std::unique_ptr<char[]> buffer(new char[kDirectoryReadSize]);
   for (;;) {
+    FILESCREENS_FAULT_POINT(kReadDirectory);
     const ssize_t got = ::getdents64(fd, buffer.get(), kDirectoryReadSize);
     if (got < 0 && errno == EINTR) continue;
-    // A directory that fails while it is read gives what was read so far.
-    if (got <= 0) return {};
+    if (got < 0) return read_fault(errno);
+    if (got == 0) return {};
     for (ssize_t at = 0; at < got;) {
       const auto* found = reinterpret_cast<const dirent64*>(buffer.get() + at);
       at += found->d_reclen;
@@ -676,11 +682,13 @@ Fault visit_directory(const std::string& path, const std::function<void(const Ho
     return fault_of(error, path);
   }
   const std::unique_ptr<DIR, int (*)(DIR*)> closer(stream, ::closedir);
-  // A directory that fails while it is read gives what was read so far.
-  while (const dirent* found = ::readdir(stream)) {
+  for (;;) {
+    FILESCREENS_FAULT_POINT(kReadDirectory);
+    errno = 0;  // readdir's end and its failure differ only by errno
+    const dirent* found = ::readdir(stream);
+    if (found == nullptr) return errno == 0 ? Fault{} : read_fault(errno);
     visit_entry(fd, found->d_name, found->d_type, visit);
   }
-  return {};
 #endif
 }
 

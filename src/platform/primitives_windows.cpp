@@ -642,7 +642,9 @@ Fault visit_directory(const std::string& path, const std::function<void(const Ho
     }
     visit(entry);
   } while (::FindNextFileW(search, &found));
-  return {};
+  const DWORD error = ::GetLastError();
+  return error == ERROR_NO_MORE_FILES ? Fault{}
+                                      : Fault{DosCode::kReadFault, static_cast<int>(error)};
 }
 
 Fault check_readable_directory(const std::string& path) {
