@@ -7,6 +7,7 @@
 #include "platform/cp437.h"
 #include "platform/display_codes.h"
 #include "platform/dos_pattern.h"
+#include "platform/dos_rules.h"
 #include "platform/standard_output.h"
 #include "publish/publish.h"
 #include "runtime/commands.h"
@@ -201,8 +202,11 @@ void display_directory(const Config& config, std::vector<Finding>& findings) {
   }
 }
 
-// A read-only published screen is never replaced, as DOS COPY refuses it.
-void read_only_screens(const Config& config, std::vector<Finding>& findings) {
+// A published screen that the run may not replace: one marked read-only,
+// as DOS COPY refuses it, a directory under its name, or one the host
+// protects for good (immutable, append-only, another user's in a sticky
+// display directory). The run asks the same before it writes anything.
+void unreplaceable_screens(const Config& config, std::vector<Finding>& findings) {
   if (holds(config.display_dir, '\0')) return;
   for (const int line : {kBulletinLine, kLogonLine}) {
     const std::string& name = value_of(config, line);
@@ -211,7 +215,7 @@ void read_only_screens(const Config& config, std::vector<Finding>& findings) {
     const std::string published = config.display_dir + "\\" + name;
     const Location location =
         line == kBulletinLine ? Location::kPublishBulletin : Location::kPublishLogon;
-    if (os::is_read_only(published)) {
+    if (dos::replace_refusal(published).failed()) {
       findings.push_back(
           run_error_finding(line, ErrorNumber::kAccessDenied, location, {published, ""}));
     }
@@ -278,7 +282,7 @@ std::vector<Finding> value_findings(const Config& config) {
 std::vector<Finding> disk_findings(const Config& config) {
   std::vector<Finding> findings;
   display_directory(config, findings);
-  read_only_screens(config, findings);
+  unreplaceable_screens(config, findings);
   listed_directory(config, findings);
   sort_by_line(findings);
   return findings;

@@ -32,6 +32,27 @@ TEST(Check, DisplayDirectoryOnReadOnlyFileSystem) {
       << result.out;
 }
 
+// What the run refuses to replace before it writes anything is flagged too:
+// an immutable old screen, and a directory under a screen's name.
+TEST(Check, AnOldScreenThatTheRunMayNotReplace) {
+  const CheckBoard board(config_text("display", "files"));
+  const test::SmallDisk disk(board / "display", 1 << 20);
+  if (!disk.mounted) GTEST_SKIP() << "cannot mount a small tmpfs: " << disk.failure;
+  test::make_directory(board / "display/NEWFILES.BBS");
+  test::write_bytes(board / "display/LOGON.BBS", "old logon");
+  const test::ScopedAttribute immutable(board / "display/LOGON.BBS", test::Attribute::kImmutable);
+  if (!immutable.set) GTEST_SKIP() << "cannot set the attribute: " << immutable.failure;
+  const ChildResult result = board.check({"--check", "board.cfg"});
+  EXPECT_EQ(result.exit_code, 1);
+  for (const char* flagged :
+       {"line 2 bulletin_file: the bulletin cannot be published: \"display\\NEWFILES.BBS\" may "
+        "not be written; the run stops with \"Error 75 at pgm-ctr: 423\"",
+        "line 3 logon_file: the logon screen cannot be published: \"display\\LOGON.BBS\" may "
+        "not be written; the run stops with \"Error 75 at pgm-ctr: 424\""}) {
+    EXPECT_NE(result.out.find(flagged), std::string::npos) << result.out;
+  }
+}
+
 // A private fstab stands in for the host's.
 TEST(Check, ListedDirThatIsNoFileAreaOrWhoseDiskIsNotMounted) {
   const CheckBoard board(config_text("display", "files"));
