@@ -40,17 +40,22 @@ TEST(Check, AnOldScreenThatTheRunMayNotReplace) {
   if (!disk.mounted) GTEST_SKIP() << "cannot mount a small tmpfs: " << disk.failure;
   test::make_directory(board / "display/NEWFILES.BBS");
   test::write_bytes(board / "display/LOGON.BBS", "old logon");
+  ChildResult result = board.check({"--check", "board.cfg"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_NE(result.out.find("line 2 bulletin_file: the bulletin cannot be published: "
+                            "\"display\\NEWFILES.BBS\" may not be written; the run stops with "
+                            "\"Error 75 at pgm-ctr: 423\""),
+            std::string::npos)
+      << result.out;
+  if (!test::kLinuxCalls) GTEST_SKIP() << test::kWithoutLinuxCalls << "Linux's attributes";
   const test::ScopedAttribute immutable(board / "display/LOGON.BBS", test::Attribute::kImmutable);
   if (!immutable.set) GTEST_SKIP() << "cannot set the attribute: " << immutable.failure;
-  const ChildResult result = board.check({"--check", "board.cfg"});
-  EXPECT_EQ(result.exit_code, 1);
-  for (const char* flagged :
-       {"line 2 bulletin_file: the bulletin cannot be published: \"display\\NEWFILES.BBS\" may "
-        "not be written; the run stops with \"Error 75 at pgm-ctr: 423\"",
-        "line 3 logon_file: the logon screen cannot be published: \"display\\LOGON.BBS\" may "
-        "not be written; the run stops with \"Error 75 at pgm-ctr: 424\""}) {
-    EXPECT_NE(result.out.find(flagged), std::string::npos) << result.out;
-  }
+  result = board.check({"--check", "board.cfg"});
+  EXPECT_NE(result.out.find("line 3 logon_file: the logon screen cannot be published: "
+                            "\"display\\LOGON.BBS\" may not be written; the run stops with "
+                            "\"Error 75 at pgm-ctr: 424\""),
+            std::string::npos)
+      << result.out;
 }
 
 // A private fstab stands in for the host's.
