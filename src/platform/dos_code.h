@@ -46,7 +46,7 @@ enum class DosCode : int {
   kDiskFull = 39,      // no room left for the data (a full disk, a quota, a size limit)
   kFileExists = 80,    // a new file's name is taken
   kInvalidName = 123,  // a name the host cannot hold at all (a NUL byte in it)
-  kNameTooLong = 206,  // a name, or one of its parts, longer than the host takes
+  kNameTooLong = 206,  // a name, or one of its components, longer than the host takes
 };
 
 }  // namespace filescreens

@@ -1,6 +1,6 @@
 // The letter case of the system's bytes: a to z, and seven letters of code
 // page 437, as DOS upper-cases them, and a to z alone where bytes above 0x7F
-// are parts of host names. Shared by the three programs.
+// belong to host names. Shared by the three programs.
 #pragma once
 
 #include <array>
@@ -13,7 +13,7 @@ std::string upper_case(const std::string& s);
 
 // a-z alone to upper case: the letter case that the interpreter's command
 // words and the wildcards of a pattern ignore, where bytes above 0x7F are
-// parts of host names and must stay as they are. upper_case builds on it.
+// bytes of host names and must stay as they are. upper_case builds on it.
 constexpr char ascii_upper_byte(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
