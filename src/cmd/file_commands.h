@@ -18,8 +18,8 @@ namespace filescreens::cmd {
 using Target = PatternParts;
 
 constexpr char kAccessDeniedMessage[] = "Access denied";
-// A directory whose entries failed to be read after it was opened: a part of
-// it is never taken for the whole.
+// A directory whose entries failed to be read after it was opened: what was
+// read of it is never taken for the whole.
 constexpr char kDirectoryReadMessage[] = "Error reading directory";
 
 // Fails with kDirectoryReadMessage when the fault says that the directory's

@@ -82,7 +82,7 @@ enum class Access {
 };
 
 // Opens a file (a device or a pipe included). A directory fails with
-// kAccessDenied, a name or a part of it too long for the host with
+// kAccessDenied, a name or one of its components too long for the host with
 // kNameTooLong, a missing file with kFileNotFound (kPathNotFound when the
 // directory that should hold it is missing too). Read-only marks are the
 // rules' business (dos_rules.h), not this one's.
@@ -209,7 +209,7 @@ struct HostEntry {
 // time as they are read, in large reads, "." and ".." left out. A directory
 // that cannot be opened fails with its fault; one whose entries fail to be
 // read after it was opened fails with kReadFault, after visiting what was
-// read before, so that no caller takes a part of it for the whole.
+// read before, so that no caller takes what it read for the whole.
 Fault visit_directory(const std::string& path, const std::function<void(const HostEntry&)>& visit);
 // Nothing when the directory's entries can be read; else the fault of the
 // attempt.
